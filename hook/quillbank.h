@@ -1,0 +1,39 @@
+// Public interface of quillbank.dll, the system-wide mouse hook of the panel.
+#pragma once
+#include <windows.h>
+
+// Messages the hook sends to the panel window.
+constexpr UINT WM_SHOWPANEL = 0x8501;
+constexpr UINT WM_HIDEPANEL = 0x8503;
+
+// Name of the 12-byte block that every copy of the library maps.
+#define QB_HOOK_MAPPING_NAME "{DCC9CEE7-6BC8-41C6-8CF4-7CF050B1FBC5}"
+
+// Handles are kept in 4-byte fields: window and hook handles carry 32
+// significant bits on x64 too, so the block is the same on both targets.
+#pragma pack(push, 1)
+struct TSharedHookData {
+    DWORD PanelWindow;
+    DWORD HookHandle;
+    BYTE OnTop;
+    BYTE Unused[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(TSharedHookData) == 12, "the shared block is 12 bytes");
+static_assert(offsetof(TSharedHookData, PanelWindow) == 0, "PanelWindow at 0");
+static_assert(offsetof(TSharedHookData, HookHandle) == 4, "HookHandle at 4");
+static_assert(offsetof(TSharedHookData, OnTop) == 8, "OnTop at 8");
+
+// Booleans cross the boundary as one byte (0 false, nonzero true); WINAPI on both ends.
+extern "C" {
+BOOLEAN WINAPI SetMouseHook(HWND window);
+BOOLEAN WINAPI RemoveMouseHook();
+void WINAPI SetOnTopValue(BOOLEAN flag);
+void WINAPI SetTempOnTopValue(BOOLEAN flag);
+}
+
+// For loading the library by hand (tests, tools).
+using SetMouseHookFn = BOOLEAN(WINAPI*)(HWND);
+using RemoveMouseHookFn = BOOLEAN(WINAPI*)();
+using SetOnTopValueFn = void(WINAPI*)(BOOLEAN);
+using SetTempOnTopValueFn = void(WINAPI*)(BOOLEAN);

@@ -1,0 +1,153 @@
+#include "u_Funcs.h"
+
+#include <tlhelp32.h>
+
+#include "DynProc.h"
+#include "Handles.h"
+
+namespace qb {
+
+using ui::UniqueHandle;
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const UINT n = ::GetSystemDirectoryW(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return nullptr;
+    std::wstring full(path, n);
+    full += L'\\';
+    full += name;
+    return ::LoadLibraryW(full.c_str());
+}
+
+namespace {
+
+// PSAPI stays loaded once found; a failed load is retried on the next call.
+struct Psapi {
+    using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
+    using GetModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+    EnumProcessesFn EnumProcesses = nullptr;
+    GetModuleNameFn GetModuleFileNameEx = nullptr;
+    GetModuleNameFn GetModuleBaseName = nullptr;
+
+    static const Psapi* Get() {
+        static Psapi p;
+        static HMODULE dll = nullptr;
+        if (!dll) {
+            dll = LoadSystemLibrary(L"psapi.dll");
+            if (!dll) return nullptr;
+            p.EnumProcesses = BindProc<EnumProcessesFn>(dll, "EnumProcesses");
+            p.GetModuleFileNameEx = BindProc<GetModuleNameFn>(dll, "GetModuleFileNameExW");
+            p.GetModuleBaseName = BindProc<GetModuleNameFn>(dll, "GetModuleBaseNameW");
+        }
+        return &p;
+    }
+};
+
+struct ToolHelp {
+    using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
+    using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32W*);
+    SnapshotFn CreateSnapshot = nullptr;
+    WalkFn First = nullptr;
+    WalkFn Next = nullptr;
+
+    static const ToolHelp& Get() {
+        static const ToolHelp t = [] {
+            ToolHelp r;
+            HMODULE k = ::GetModuleHandleW(L"kernel32.dll");
+            r.CreateSnapshot = BindProc<SnapshotFn>(k, "CreateToolhelp32Snapshot");
+            r.First = BindProc<WalkFn>(k, "Process32FirstW");
+            r.Next = BindProc<WalkFn>(k, "Process32NextW");
+            return r;
+        }();
+        return t;
+    }
+};
+
+}  // namespace
+
+const WinVersion& SystemVersion() {
+    static const WinVersion v = [] {
+        OSVERSIONINFOW info{};
+        info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        ::GetVersionExW(&info);
+#pragma GCC diagnostic pop
+        return WinVersion{info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion};
+    }();
+    return v;
+}
+
+bool IsWinNT3() { return qb::IsWinNT3(SystemVersion()); }
+bool IsWinNT4() { return qb::IsWinNT4(SystemVersion()); }
+bool IsWinNT5OrLater() { return qb::IsWinNT5OrLater(SystemVersion()); }
+
+std::wstring GetProcessModuleName(DWORD pid, bool fullPath) {
+    const Psapi* psapi = Psapi::Get();
+    const auto query = psapi ? (fullPath ? psapi->GetModuleFileNameEx : psapi->GetModuleBaseName) : nullptr;
+    if (!query) return {};
+    UniqueHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process) return {};
+    wchar_t buffer[MAX_PATH] = {};
+    if (query(process.get(), nullptr, buffer, MAX_PATH) == 0) return {};
+    return std::wstring(buffer);  // up to the first NUL
+}
+
+bool GetProcessListByProcessStatus(ProcessList& list, bool fullPath) {
+    const Psapi* psapi = Psapi::Get();
+    if (!psapi || !psapi->EnumProcesses) return false;
+    DWORD ids[kMaxEnumProcesses];
+    DWORD bytes = 0;
+    if (!psapi->EnumProcesses(ids, sizeof(ids), &bytes)) return false;
+    const WinVersion& v = SystemVersion();
+    for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
+        const DWORD pid = ids[i];
+        const bool named = pid == 0 || (pid == 2 && qb::IsWinNT4(v));
+        std::wstring name = ProcessStatusName(v, pid, named ? std::wstring() : GetProcessModuleName(pid, fullPath));
+        if (!name.empty()) list.push_back({std::move(name), pid});
+    }
+    return true;
+}
+
+bool GetProcessListBySnapshot(ProcessList& list, bool fullPath) {
+    const ToolHelp& th = ToolHelp::Get();
+    if (!th.CreateSnapshot || !th.First || !th.Next) return false;
+    UniqueHandle snapshot(ui::NullIfInvalid(th.CreateSnapshot(TH32CS_SNAPPROCESS, 0)));
+    if (!snapshot) return false;
+    const WinVersion& v = SystemVersion();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = th.First(snapshot.get(), &entry); more; more = th.Next(snapshot.get(), &entry)) {
+        const DWORD pid = entry.th32ProcessID;
+        entry.szExeFile[MAX_PATH - 1] = L'\0';
+        const std::wstring module =
+            (pid != 0 && qb::IsWinNT5OrLater(v)) ? GetProcessModuleName(pid, fullPath) : std::wstring();
+        list.push_back({SnapshotName(v, pid, module, entry.szExeFile, fullPath), pid});
+    }
+    return true;
+}
+
+bool GetProcessList(ProcessList& list, bool fullPath) {
+    return ChooseProcessRoute(SystemVersion()) == ProcessRoute::ProcessStatus
+               ? GetProcessListByProcessStatus(list, fullPath)
+               : GetProcessListBySnapshot(list, fullPath);
+}
+
+std::wstring GetWindowProgram(HWND window) {
+    if (!::IsWindow(window)) return {};
+    DWORD pid = static_cast<DWORD>(-1);  // stays so when the window has no process: no entry matches
+    ::GetWindowThreadProcessId(window, &pid);
+    ProcessList list;
+    if (!GetProcessList(list, true)) return {};
+    return FindProgramByPid(list, pid);
+}
+
+void TrimWindowProcess(HWND window) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (SystemVersion().Platform != kPlatformWin32NT) return;
+    UniqueHandle process(::OpenProcess(PROCESS_SET_QUOTA, FALSE, pid));
+    if (process) ::SetProcessWorkingSetSize(process.get(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
+}  // namespace qb

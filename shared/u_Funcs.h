@@ -1,0 +1,34 @@
+// System services shared by the panel and the alarm plug-in: the program that owns a
+// window, and trimming a process's working set.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "process_names.h"
+
+namespace qb {
+
+// Version numbers read once, at first use.
+const WinVersion& SystemVersion();
+bool IsWinNT3();
+bool IsWinNT4();
+bool IsWinNT5OrLater();
+
+// Full path of the executable of the process owning the window, or empty.
+std::wstring GetWindowProgram(HWND window);
+
+// Fills list with the running processes; false when they could not be enumerated.
+bool GetProcessList(ProcessList& list, bool fullPath);
+
+// The two routes behind GetProcessList, reachable on their own for tests.
+bool GetProcessListByProcessStatus(ProcessList& list, bool fullPath);
+bool GetProcessListBySnapshot(ProcessList& list, bool fullPath);
+
+// Main module path (or file name) of one process, or empty.
+std::wstring GetProcessModuleName(DWORD pid, bool fullPath);
+
+// Gives as many pages as possible of the window's process back to the system (NT only).
+void TrimWindowProcess(HWND window);
+
+}  // namespace qb
