@@ -1,8 +1,9 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(QB_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QB_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${QB_TRIPLE}-g++)
+# The posix-threads variant: googletest (and std::thread) need its std::mutex.
+set(CMAKE_C_COMPILER ${QB_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QB_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QB_TRIPLE}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${QB_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

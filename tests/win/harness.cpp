@@ -1,0 +1,261 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace qbt {
+
+namespace {
+
+std::wstring EnvVar(const wchar_t* name) {
+    wchar_t buf[MAX_PATH * 2];
+    const DWORD n = ::GetEnvironmentVariableW(name, buf, static_cast<DWORD>(std::size(buf)));
+    return (n > 0 && n < std::size(buf)) ? std::wstring(buf, n) : std::wstring();
+}
+
+std::wstring ExeFolder() {
+    wchar_t buf[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameW(nullptr, buf, MAX_PATH);
+    std::wstring p(buf, n);
+    return p.substr(0, p.find_last_of(L'\\'));
+}
+
+void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW fd;
+    HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring full = path + L"\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full);
+            } else {
+                ::SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(full.c_str());
+            }
+        } while (::FindNextFileW(find, &fd));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+
+std::wstring DistDir() {
+    const std::wstring d = EnvVar(L"QB_DIST");
+    return d.empty() ? ExeFolder() + L"\\..\\dist" : d;
+}
+
+std::wstring TestBinDir() {
+    const std::wstring d = EnvVar(L"QB_TESTBIN");
+    return d.empty() ? ExeFolder() : d;
+}
+
+void PumpMessages() {
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageW(&m);
+    }
+}
+
+bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        PumpMessages();
+        if (cond()) return true;
+        if (::GetTickCount64() >= deadline) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+Process::~Process() { Terminate(); }
+
+Process Process::Start(const std::wstring& commandLine, const std::wstring& folder) {
+    Process p;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = commandLine;
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+        ADD_FAILURE() << "cannot start process, error " << ::GetLastError();
+        return p;
+    }
+    ::CloseHandle(pi.hThread);
+    p.process_.reset(pi.hProcess);
+    p.pid_ = pi.dwProcessId;
+    return p;
+}
+
+bool Process::Running() const {
+    return process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+bool Process::WaitExit(DWORD timeoutMs, DWORD* exitCode) const {
+    if (!process_) return false;
+    const bool ended = WaitFor([&] { return !Running(); }, timeoutMs);
+    if (ended && exitCode) ::GetExitCodeProcess(process_.get(), exitCode);
+    return ended;
+}
+
+void Process::Terminate() {
+    if (Running()) {
+        ::TerminateProcess(process_.get(), 255);
+        ::WaitForSingleObject(process_.get(), 5000);
+    }
+    process_.reset();
+}
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
+    struct Query {
+        DWORD pid;
+        const wchar_t* cls;
+        const wchar_t* title;
+        HWND found;
+    } q{pid, className, title, nullptr};
+    ::EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* q = reinterpret_cast<Query*>(lp);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(w, &owner);
+            if (owner != q->pid) return TRUE;
+            wchar_t cls[256];
+            ::GetClassNameW(w, cls, 256);
+            if (q->cls && lstrcmpW(cls, q->cls) != 0) return TRUE;
+            if (q->title && WindowText(w) != q->title) return TRUE;
+            q->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+HWND WaitForProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindProcessWindow(pid, className, title)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t buf[512];
+    const int n = ::GetWindowTextW(window, buf, 512);
+    return std::wstring(buf, n > 0 ? n : 0);
+}
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    wchar_t base[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, base);
+    for (;;) {
+        path_ = std::wstring(base) + L"qbt" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+                std::to_wstring(counter++);
+        if (::CreateDirectoryW(path_.c_str(), nullptr)) break;
+    }
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+void CopyTree(const std::wstring& from, const std::wstring& to) {
+    ::CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW fd;
+    HANDLE find = ::FindFirstFileW((from + L"\\*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyTree(from + L"\\" + name, to + L"\\" + name);
+        else
+            ::CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+    } while (::FindNextFileW(find, &fd));
+    ::FindClose(find);
+}
+
+std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+Panel::Panel(const std::vector<std::wstring>& args) {
+    CopyTree(DistDir(), folder_.Path());
+    std::wstring cmd = Quote(folder_ / L"qbpanel.exe");
+    for (const auto& a : args) cmd += L" " + Quote(a);
+    process_ = Process::Start(cmd, folder_.Path());
+    window_ = WaitForProcessWindow(process_.Pid(), L"TfrmMain", L"Quillbank 2 beta");
+}
+
+Panel::~Panel() {
+    if (process_.Running()) Close();
+}
+
+DWORD Panel::Close() {
+    DWORD code = 0xFFFFFFFF;
+    if (window_) ::PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (!process_.WaitExit(15000, &code)) ADD_FAILURE() << "the panel did not end after WM_CLOSE";
+    process_.Terminate();
+    return code;
+}
+
+std::string UnixPath(const std::wstring& windowsPath) {
+    using Fn = char*(CDECL*)(const wchar_t*);
+    static const auto convert = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert) return {};
+    char* p = convert(windowsPath.c_str());
+    if (!p) return {};
+    std::string r(p);
+    ::HeapFree(::GetProcessHeap(), 0, p);
+    return r;
+}
+
+int Xdotool(const std::string& args) {
+    // Wine starts Unix programs but hands back no process handle to wait on, so the
+    // command leaves its exit code in a file when it is done.
+    TempDir dir;
+    const std::wstring marker = dir / L"xdotool.done";
+    const std::string unixMarker = UnixPath(marker);
+    if (unixMarker.empty()) {
+        ADD_FAILURE() << "no Unix path for " << std::string(marker.begin(), marker.end());
+        return -1;
+    }
+    const std::string script = "xdotool " + args + "; echo $? > '" + unixMarker + ".tmp'; mv '" + unixMarker +
+                               ".tmp' '" + unixMarker + "'";
+    std::wstring cmd = L"Z:\\bin\\sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "cannot start xdotool";
+        return -1;
+    }
+    if (pi.hProcess) ::CloseHandle(pi.hProcess);
+    if (pi.hThread) ::CloseHandle(pi.hThread);
+    if (!WaitFor([&] { return ::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000)) {
+        ADD_FAILURE() << "xdotool did not finish: " << args;
+        return -1;
+    }
+    char buf[16] = {};
+    HANDLE f = ::CreateFileW(marker.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD read = 0;
+    if (f != INVALID_HANDLE_VALUE) {
+        ::ReadFile(f, buf, sizeof(buf) - 1, &read, nullptr);
+        ::CloseHandle(f);
+    }
+    return atoi(buf);
+}
+
+bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs) {
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    const int before = moveCount();
+    for (int step = 0; ::GetTickCount64() < deadline; ++step) {
+        const std::string to = std::to_string(x + step % 2) + " " + std::to_string(y);
+        if (Xdotool("mousemove " + to) != 0) return false;
+        if (WaitFor([&] { return moveCount() > before; }, 200)) {
+            // Come to rest on the point itself.
+            return Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)) == 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace qbt

@@ -1,0 +1,94 @@
+// Test harness for the Windows-side tests: runs the real binaries under Wine and
+// drives them from outside.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Handles.h"
+
+namespace qbt {
+
+// Folder of the built deliverables (QB_DIST) and of the test helpers (QB_TESTBIN).
+std::wstring DistDir();
+std::wstring TestBinDir();
+
+// Polls cond every few milliseconds until it holds or the deadline passes, handling
+// this thread's messages meanwhile (sent messages from hooks arrive that way).
+bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = 10000);
+void PumpMessages();
+
+// A started process, terminated at destruction if still running.
+class Process {
+public:
+    Process() = default;
+    Process(Process&&) = default;
+    Process& operator=(Process&&) = default;
+    ~Process();
+    static Process Start(const std::wstring& commandLine, const std::wstring& folder = {});
+    bool Running() const;
+    bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
+    void Terminate();
+    DWORD Pid() const { return pid_; }
+    HANDLE Handle() const { return process_.get(); }
+
+private:
+    qb::ui::UniqueHandle process_;
+    DWORD pid_ = 0;
+};
+
+// A visible top-level window of the process with the given class (and title, if given).
+HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
+HWND WaitForProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr,
+                          DWORD timeoutMs = 15000);
+std::wstring WindowText(HWND window);
+
+// A fresh folder under the temporary folder, removed with its content at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+void CopyTree(const std::wstring& from, const std::wstring& to);
+
+// qbpanel.exe started from a fresh copy of the built folder.
+class Panel {
+public:
+    explicit Panel(const std::vector<std::wstring>& args = {});
+    ~Panel();
+    HWND Window() const { return window_; }
+    const TempDir& Folder() const { return folder_; }
+    Process& Proc() { return process_; }
+    // Ends the program as a user would (WM_CLOSE) and returns its exit code.
+    DWORD Close();
+
+private:
+    TempDir folder_;
+    Process process_;
+    HWND window_ = nullptr;
+};
+
+// Runs xdotool on the X display (a real pointer and keyboard as X sees them) and waits
+// until it has finished. Returns its exit code.
+int Xdotool(const std::string& args);
+
+// Moves the X pointer to (x, y) and wiggles it there until the window under it counts
+// a mouse move: then that window is on the X screen and the next click lands on it.
+bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs = 10000);
+
+// Unix path of a Windows path (Wine's own conversion).
+std::string UnixPath(const std::wstring& windowsPath);
+
+std::wstring Quote(const std::wstring& s);
+
+}  // namespace qbt

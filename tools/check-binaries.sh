@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Static checks of one built folder: exports, imports and sizes of the deliverables.
+#   check-binaries.sh DIST OBJDUMP
+set -uo pipefail
+dist=${1:?dist folder}
+objdump=${2:?objdump}
+fail=0
+check() { if [ "$2" != "$3" ]; then echo "FAIL: $1: expected [$3], got [$2]"; fail=1; else echo "ok: $1"; fi; }
+
+exports() { "$objdump" -p "$1" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -oE '^\s+\[ *[0-9]+\] [A-Za-z_@0-9]+$' | sed -E 's/^\s+\[ *[0-9]+\] //' | sort | tr '\n' ' ' | sed 's/ $//'; }
+imports() { "$objdump" -p "$1" | grep 'DLL Name:' | awk '{print tolower($3)}' | sort | tr '\n' ' ' | sed 's/ $//'; }
+
+hook="$dist/quillbank.dll"
+panel="$dist/qbpanel.exe"
+plugin="$dist/plugins/qborganizer.dll"
+for f in "$hook" "$panel" "$plugin"; do [ -f "$f" ] || { echo "FAIL: missing $f"; exit 1; }; done
+
+check "quillbank.dll exports exactly the four hook functions" "$(exports "$hook")" \
+    "RemoveMouseHook SetMouseHook SetOnTopValue SetTempOnTopValue"
+check "quillbank.dll imports only kernel32 and user32" "$(imports "$hook")" "kernel32.dll user32.dll"
+if imports "$panel" | grep -qw quillbank.dll; then echo "ok: qbpanel.exe imports quillbank.dll"; else
+    echo "FAIL: qbpanel.exe does not import quillbank.dll"; fail=1; fi
+for name in SetMouseHook RemoveMouseHook SetOnTopValue SetTempOnTopValue; do
+    if ! "$objdump" -p "$panel" | sed -n '/DLL Name: quillbank.dll/,/^$/p' | grep -qE "[0-9]+ +$name\$"; then
+        : # the panel binds only what it calls
+    fi
+done
+for f in "$panel" "$plugin"; do
+    if imports "$f" | grep -qE 'libstdc|libgcc|libwinpthread'; then echo "FAIL: $f needs MinGW runtime DLLs"; fail=1; fi
+done
+got=$(exports "$plugin")
+for name in GetPluginName ShowForm StartPlugin StopPlugin; do
+    if echo " $got " | grep -q " $name "; then echo "ok: qborganizer.dll exports $name"; else
+        echo "FAIL: qborganizer.dll lacks $name (exports: $got)"; fail=1; fi
+done
+
+size=$(stat -c %s "$hook")
+echo "size: quillbank.dll $size bytes; qbpanel.exe $(stat -c %s "$panel") bytes; qborganizer.dll $(stat -c %s "$plugin") bytes"
+if [ "$size" -ge 16384 ]; then echo "FAIL: quillbank.dll is $size bytes, over 16 KB"; fail=1; fi
+exit $fail

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the x64 panel and starts it under Wine. Without a display, a virtual one is
+# started; the script says how to look at it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+bash tools/build.sh x64
+dist=$(pwd)/build/x64/dist
+export WINEPREFIX=${WINEPREFIX:-$HOME/.quillbank-wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+WINE=/usr/lib/wine/wine64
+if [ -z "${DISPLAY:-}" ]; then
+    exec 3>/tmp/quillbank-display.$$
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    exec 3>&-
+    for _ in $(seq 1 100); do [ -s /tmp/quillbank-display.$$ ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 /tmp/quillbank-display.$$)"
+    rm -f /tmp/quillbank-display.$$
+    echo "No display: started Xvfb on $DISPLAY. To look at it:"
+    echo "  DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- panel.png     (a screenshot)"
+    echo "  x11vnc -display $DISPLAY   then a VNC viewer                  (live)"
+fi
+if [ ! -d "$WINEPREFIX" ]; then
+    "$WINE" wineboot -i >/dev/null 2>&1
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+fi
+echo "Starting $dist/qbpanel.exe (prefix $WINEPREFIX)"
+exec "$WINE" "$dist/qbpanel.exe" "$@"
