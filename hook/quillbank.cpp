@@ -3,7 +3,7 @@
 // mouse move is a few compares and CallNextHookEx.
 #include "quillbank.h"
 
-#include "hook_rules.h"
+#include "hook_proc.h"
 
 namespace {
 
@@ -13,38 +13,8 @@ TSharedHookData* g_block;
 HINSTANCE g_module;
 BYTE g_savedOnTop;
 
-// A hung or stopped panel must not freeze every other program's clicks: give up
-// after a short wait. A responsive panel handles the message within it.
-constexpr UINT kSendTimeoutMs = 300;
-
-HWND PanelWindow() { return static_cast<HWND>(LongToHandle(static_cast<LONG>(g_block->PanelWindow))); }
-HHOOK HookHandle() { return static_cast<HHOOK>(LongToHandle(static_cast<LONG>(g_block->HookHandle))); }
-
-void Notify(UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR result;
-    SendMessageTimeoutA(PanelWindow(), message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL, kSendTimeoutMs,
-                        &result);
-}
-
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM info) {
-    TSharedHookData* block = g_block;
-    if (!block) return CallNextHookEx(nullptr, code, message, info);
-    switch (qb::hook::Classify(code, static_cast<unsigned>(message), block->OnTop)) {
-    case qb::hook::Report::ShowPanel:
-        Notify(WM_SHOWPANEL, message, code);
-        break;
-    case qb::hook::Report::HideIfOutsidePanel: {
-        POINT pt;
-        RECT rc;
-        GetCursorPos(&pt);
-        GetWindowRect(PanelWindow(), &rc);
-        if (!PtInRect(&rc, pt)) Notify(WM_HIDEPANEL, 0, 0);
-        break;
-    }
-    case qb::hook::Report::None:
-        break;
-    }
-    return CallNextHookEx(HookHandle(), code, message, info);
+    return qb::hook::HandleMouseEvent(g_block, code, message, info);
 }
 
 }  // namespace
@@ -59,7 +29,7 @@ extern "C" BOOLEAN WINAPI SetMouseHook(HWND window) {
 
 extern "C" BOOLEAN WINAPI RemoveMouseHook() {
     if (!g_block) return FALSE;
-    return UnhookWindowsHookEx(HookHandle()) != FALSE;
+    return UnhookWindowsHookEx(qb::hook::HookHandle(g_block)) != FALSE;
 }
 
 extern "C" void WINAPI SetOnTopValue(BOOLEAN flag) {

@@ -18,8 +18,8 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=":$(head -n1 /tmp/quillbank-display.$$)"
     rm -f /tmp/quillbank-display.$$
     echo "No display: started Xvfb on $DISPLAY. To look at it:"
-    echo "  DISPLAY=$DISPLAY xwd -root -silent | convert xwd:- panel.png     (a screenshot)"
-    echo "  x11vnc -display $DISPLAY   then a VNC viewer                  (live)"
+    echo "  xwd -display $DISPLAY -root -silent -out panel.xwd    (a screenshot; view it with xwud -in panel.xwd)"
+    echo "  x11vnc -display $DISPLAY, then any VNC viewer           (live; apt-get install x11vnc)"
 fi
 if [ ! -d "$WINEPREFIX" ]; then
     "$WINE" wineboot -i >/dev/null 2>&1

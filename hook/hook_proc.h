@@ -1,0 +1,46 @@
+// The body of the mouse hook procedure, on a given shared block. Kept in a header so
+// that the benchmark runs the very same code as quillbank.dll.
+#pragma once
+#include "hook_rules.h"
+#include "quillbank.h"
+
+namespace qb::hook {
+
+inline HWND PanelWindow(const TSharedHookData* block) {
+    return static_cast<HWND>(LongToHandle(static_cast<LONG>(block->PanelWindow)));
+}
+inline HHOOK HookHandle(const TSharedHookData* block) {
+    return static_cast<HHOOK>(LongToHandle(static_cast<LONG>(block->HookHandle)));
+}
+
+// A hung or stopped panel must not freeze every other program's clicks: give up
+// after a short wait. A responsive panel handles the message within it.
+constexpr UINT kSendTimeoutMs = 300;
+
+inline void Notify(const TSharedHookData* block, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result;
+    SendMessageTimeoutA(PanelWindow(block), message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL, kSendTimeoutMs,
+                        &result);
+}
+
+inline LRESULT HandleMouseEvent(const TSharedHookData* block, int code, WPARAM message, LPARAM info) {
+    if (!block) return CallNextHookEx(nullptr, code, message, info);
+    switch (Classify(code, static_cast<unsigned>(message), block->OnTop)) {
+    case Report::ShowPanel:
+        Notify(block, WM_SHOWPANEL, message, code);
+        break;
+    case Report::HideIfOutsidePanel: {
+        POINT pt;
+        RECT rc;
+        GetCursorPos(&pt);
+        GetWindowRect(PanelWindow(block), &rc);
+        if (!PtInRect(&rc, pt)) Notify(block, WM_HIDEPANEL, 0, 0);
+        break;
+    }
+    case Report::None:
+        break;
+    }
+    return CallNextHookEx(HookHandle(block), code, message, info);
+}
+
+}  // namespace qb::hook

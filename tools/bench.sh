@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the x64 target and runs every benchmark under Wine; prints one table.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+bash tools/build.sh x64
+build=$(pwd)/build/x64
+state=$build/bench-state
+bash tools/wine-env.sh start "$state" "$build/testbin/desktopkeeper.exe" >/dev/null
+trap 'bash tools/wine-env.sh stop "$state" >/dev/null' EXIT
+bash tools/wine-run.sh "$state" "$build/bench/hook_bench.exe" "Z:$build/dist"
