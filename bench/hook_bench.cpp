@@ -110,6 +110,19 @@ void SystemPath(HWND panel, const std::wstring& dist) {
     Row("mouse move through the system with a bare hook", baseline / 3 / kMoves * 1e6, "us");
 }
 
+struct Find {
+    DWORD pid;
+    HWND w;
+};
+BOOL CALLBACK FindWindowOf(HWND w, LPARAM lp) {
+    auto* f = reinterpret_cast<Find*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != f->pid) return TRUE;
+    f->w = w;
+    return FALSE;
+}
+
 void Lookup() {
     wchar_t sys[MAX_PATH];
     GetSystemDirectoryW(sys, MAX_PATH);
@@ -121,21 +134,9 @@ void Lookup() {
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
     WaitForInputIdle(pi.hProcess, 10000);
-    struct Find {
-        DWORD pid;
-        HWND w;
-    } f{pi.dwProcessId, nullptr};
+    Find f{pi.dwProcessId, nullptr};
     for (int i = 0; i < 500 && !f.w; ++i) {
-        EnumWindows(
-            [](HWND w, LPARAM lp) -> BOOL {
-                auto* f = reinterpret_cast<Find*>(lp);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(w, &pid);
-                if (pid != f->pid) return TRUE;
-                f->w = w;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&f));
+        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&f));
         Sleep(10);
     }
     qb::ProcessList list;

@@ -1,5 +1,6 @@
 // Public interface of quillbank.dll, the system-wide mouse hook of the panel.
 #pragma once
+#include <stddef.h>
 #include <windows.h>
 
 // Messages the hook sends to the panel window.

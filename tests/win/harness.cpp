@@ -109,27 +109,31 @@ void Process::Terminate() {
     process_.reset();
 }
 
+namespace {
+struct WindowQuery {
+    DWORD pid;
+    const wchar_t* cls;
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<WindowQuery*>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(w, &owner);
+    if (owner != q->pid) return TRUE;
+    wchar_t cls[256];
+    ::GetClassNameW(w, cls, 256);
+    if (q->cls && lstrcmpW(cls, q->cls) != 0) return TRUE;
+    if (q->title && WindowText(w) != q->title) return TRUE;
+    q->found = w;
+    return FALSE;
+}
+}  // namespace
+
 HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
-    struct Query {
-        DWORD pid;
-        const wchar_t* cls;
-        const wchar_t* title;
-        HWND found;
-    } q{pid, className, title, nullptr};
-    ::EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* q = reinterpret_cast<Query*>(lp);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(w, &owner);
-            if (owner != q->pid) return TRUE;
-            wchar_t cls[256];
-            ::GetClassNameW(w, cls, 256);
-            if (q->cls && lstrcmpW(cls, q->cls) != 0) return TRUE;
-            if (q->title && WindowText(w) != q->title) return TRUE;
-            q->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&q));
+    WindowQuery q{pid, className, title, nullptr};
+    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&q));
     return q.found;
 }
 
