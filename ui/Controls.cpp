@@ -1,0 +1,311 @@
+#include "Controls.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace qb::ui {
+
+void Tooltips::Create(HWND owner) {
+    tip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                 Instance(), nullptr));
+}
+
+void Tooltips::Add(HWND control) {
+    if (!tip_) return;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = ::GetParent(control);
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.lpszText = LPSTR_TEXTCALLBACKW;  // the control's window text at the moment it shows
+    ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void Tooltips::Remove(HWND control) {
+    if (!tip_) return;
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = ::GetParent(control);
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ::SendMessageW(tip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertical) {
+    TRIVERTEX v[2] = {};
+    v[0].x = r.left;
+    v[0].y = r.top;
+    v[0].Red = static_cast<COLOR16>(GetRValue(from) << 8);
+    v[0].Green = static_cast<COLOR16>(GetGValue(from) << 8);
+    v[0].Blue = static_cast<COLOR16>(GetBValue(from) << 8);
+    v[1].x = r.right;
+    v[1].y = r.bottom;
+    v[1].Red = static_cast<COLOR16>(GetRValue(to) << 8);
+    v[1].Green = static_cast<COLOR16>(GetGValue(to) << 8);
+    v[1].Blue = static_cast<COLOR16>(GetBValue(to) << 8);
+    GRADIENT_RECT g{0, 1};
+    ::GradientFill(dc, v, 2, &g, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+}
+
+// ---- TMySpeedButton
+
+void TMySpeedButton::Create(HWND parent, int tag, int size) {
+    RegisterClassOnce(kClass, CS_DBLCLKS, nullptr);
+    CreateWin(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, size, size, parent, tag);
+}
+
+void TMySpeedButton::SetIcon(HICON icon) {
+    icon_ = icon;
+    Invalidate();
+}
+
+void TMySpeedButton::Paint(HDC dc) {
+    RECT rc;
+    ::GetClientRect(hwnd_, &rc);
+    HWND parent = ::GetParent(hwnd_);
+    // Flat: the page's colour until the mouse is over it.
+    HBRUSH bg = reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(hwnd_)));
+    ::FillRect(dc, &rc, bg ? bg : static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (hot_ || pressed_) ::DrawEdge(dc, &rc, pressed_ ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    if (icon_) {
+        ICONINFO ii{};
+        int w = 32, h = 32;
+        if (::GetIconInfo(icon_, &ii)) {
+            BITMAP bm{};
+            if (::GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm)) {
+                w = bm.bmWidth;
+                h = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+            }
+            if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
+            if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
+        }
+        const int off = pressed_ ? 1 : 0;
+        ::DrawIconEx(dc, (rc.right - w) / 2 + off, (rc.bottom - h) / 2 + off, icon_, w, h, 0, nullptr, DI_NORMAL);
+    }
+}
+
+LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd_, &ps);
+        Paint(dc);
+        ::EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        if (!hot_) {
+            hot_ = true;
+            TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
+            ::TrackMouseEvent(&tme);
+            Invalidate();
+        }
+        return 0;
+    case WM_MOUSELEAVE:
+        hot_ = false;
+        Invalidate();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        pressed_ = true;
+        ::SetCapture(hwnd_);
+        Invalidate();
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool was = pressed_;
+        pressed_ = false;
+        ::ReleaseCapture();
+        Invalidate();
+        RECT rc;
+        ::GetClientRect(hwnd_, &rc);
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (was && ::PtInRect(&rc, pt) && OnClick) OnClick();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (pressed_) {
+            pressed_ = false;
+            Invalidate();
+        }
+        return 0;
+    case WM_RBUTTONUP: {
+        // The page shows the button menu for the button under the cursor.
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ClientToScreen(hwnd_, &pt);
+        ::SendMessageW(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(pt.x, pt.y));
+        return 0;
+    }
+    case BM_CLICK:
+        if (OnClick) OnClick();
+        return 0;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// ---- TMyPanel
+
+void TMyPanel::Create(HWND parent, const wchar_t* className, const std::wstring& text, int x, int y, int w, int h,
+                      Frame frame, COLORREF color, bool visible) {
+    RegisterClassOnce(className, CS_DBLCLKS, nullptr);
+    frame_ = frame;
+    color_ = color;
+    brush_.reset(::CreateSolidBrush(color));
+    const DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
+    CreateWin(0, className, text, style, x, y, w, h, parent);
+}
+
+void TMyPanel::SetColor(COLORREF color) {
+    color_ = color;
+    brush_.reset(::CreateSolidBrush(color));
+    Invalidate();
+}
+
+LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT rc;
+        ::GetClientRect(hwnd_, &rc);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        ::FillRect(dc, &rc, static_cast<HBRUSH>(brush_.get()));
+        if (frame_ == Frame::Single) {
+            ::FrameRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+        } else if (frame_ == Frame::Bevel) {
+            ::DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT);
+            ::InflateRect(&rc, -1, -1);
+            ::DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
+        }
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd_, &ps);
+        if (ShowCaption) {
+            RECT rc;
+            ::GetClientRect(hwnd_, &rc);
+            ::SetBkMode(dc, TRANSPARENT);
+            HGDIOBJ old = ::SelectObject(dc, Font ? Font : ::GetStockObject(DEFAULT_GUI_FONT));
+            const std::wstring t = Text();
+            ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+            ::SelectObject(dc, old);
+        }
+        ::EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        const LRESULT r = Default(msg, wParam, lParam);
+        if (ShowCaption) Invalidate();
+        return r;
+    }
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(brush_.get());
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (OnMouse) OnMouse(msg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+        if (msg == WM_RBUTTONUP) break;  // the default turns it into WM_CONTEXTMENU
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (OnDoubleClick) OnDoubleClick();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (OnContextMenu) {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (pt.x == -1 && pt.y == -1) ::GetCursorPos(&pt);
+            OnContextMenu(pt);
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_CTLCOLOREDIT:
+        // Children's notifications go to the form.
+        return ::SendMessageW(::GetAncestor(hwnd_, GA_ROOT), msg, wParam, lParam);
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// ---- TLabel3D
+
+void TLabel3D::Create(HWND parent, const std::wstring& text, int x, int y, int w, int h, const Style& style, int id) {
+    RegisterClassOnce(kClass, CS_DBLCLKS, nullptr);
+    style_ = style;
+    CreateWin(0, kClass, text, WS_CHILD | WS_VISIBLE, x, y, w, h, parent, id);
+}
+
+LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd_, &ps);
+        RECT rc;
+        ::GetClientRect(hwnd_, &rc);
+        if (style_.gradient) {
+            FillGradient(dc, rc, style_.from, style_.to, style_.vertical);
+        } else {
+            HBRUSH b = ::CreateSolidBrush(style_.from);
+            ::FillRect(dc, &rc, b);
+            ::DeleteObject(b);
+        }
+        if (style_.picture) style_.picture(dc, rc);
+        if (style_.border) ::FrameRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+        const std::wstring t = Text();
+        if (!t.empty() && !style_.picture) {
+            ::SetBkMode(dc, TRANSPARENT);
+            ::SetTextColor(dc, style_.link ? RGB(0, 0, 255) : style_.greyed ? RGB(128, 128, 128) : style_.textColor);
+            HGDIOBJ old = ::SelectObject(dc, style_.font ? style_.font : ::GetStockObject(DEFAULT_GUI_FONT));
+            ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc,
+                        (style_.centred ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            ::SelectObject(dc, old);
+        }
+        ::EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        const LRESULT r = Default(msg, wParam, lParam);
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
+        return r;
+    }
+    case WM_SETCURSOR:
+        if (style_.handCursor || style_.link) {
+            ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+        if (OnMouse) OnMouse(msg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+        if (msg == WM_LBUTTONUP && OnClick) {
+            RECT rc;
+            ::GetClientRect(hwnd_, &rc);
+            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (::PtInRect(&rc, pt)) OnClick();
+        }
+        return 0;
+    case BM_CLICK:
+        if (OnClick) OnClick();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (OnContextMenu) {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (pt.x == -1 && pt.y == -1) ::GetCursorPos(&pt);
+            OnContextMenu(pt);
+            return 0;
+        }
+        break;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+}  // namespace qb::ui

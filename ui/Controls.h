@@ -1,0 +1,101 @@
+// Controls of the form-and-control layer. Each is a real child window whose class
+// name says what it is and whose text is what it shows or hints.
+#pragma once
+#include <functional>
+
+#include "Handles.h"
+#include "Window.h"
+
+namespace qb::ui {
+
+using ClickHandler = std::function<void()>;
+using MouseHandler = std::function<void(UINT msg, POINT pt, WPARAM keys)>;
+
+// Tooltips for the controls of one top-level window. A control's tip is its window text.
+class Tooltips {
+public:
+    void Create(HWND owner);
+    void Add(HWND control);
+    void Remove(HWND control);
+    HWND Handle() const { return tip_.get(); }
+
+private:
+    UniqueWindow tip_;
+};
+
+// A flat 36 x 36 button showing an icon centred, no caption. Window text = hint,
+// control id = tag.
+class TMySpeedButton : public Window {
+public:
+    static constexpr const wchar_t* kClass = L"TMySpeedButton";
+    void Create(HWND parent, int tag, int size);
+    void SetIcon(HICON icon);  // not owned: the item owns its icon
+    HICON Icon() const { return icon_; }
+    int Slot = 0;
+    ClickHandler OnClick;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint(HDC dc);
+    HICON icon_ = nullptr;
+    bool hot_ = false;
+    bool pressed_ = false;
+};
+
+// A panel: plain background, optional single-line border or bevels.
+class TMyPanel : public Window {
+public:
+    static constexpr const wchar_t* kClass = L"TMyPanel";
+    enum class Frame { None, Single, Bevel };
+    void Create(HWND parent, const wchar_t* className, const std::wstring& text, int x, int y, int w, int h,
+                Frame frame, COLORREF color, bool visible = true);
+    void SetColor(COLORREF color);
+    MouseHandler OnMouse;  // button presses, moves and releases on the panel itself
+    std::function<void()> OnDoubleClick;
+    std::function<void(POINT screen)> OnContextMenu;
+    // Text drawn centred in the panel (the tab bar shows the tab name).
+    bool ShowCaption = false;
+    HFONT Font = nullptr;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    Frame frame_ = Frame::None;
+    UniqueBrush brush_;
+    COLORREF color_ = RGB(255, 255, 255);
+};
+
+// A label with a two-colour gradient, a border and a shadow colour; it can act as a
+// link (blue, underlined, hand cursor) and as a picture-like hot spot.
+class TLabel3D : public Window {
+public:
+    static constexpr const wchar_t* kClass = L"TLabel3D";
+    struct Style {
+        COLORREF from = RGB(255, 255, 255), to = RGB(255, 255, 255);
+        bool gradient = false, vertical = true, border = false, link = false, centred = false, greyed = false;
+        bool handCursor = false;
+        HFONT font = nullptr;
+        COLORREF textColor = RGB(0, 0, 0);
+        // Paints a symbol in the label's rectangle (hot spots, the header picture).
+        std::function<void(HDC, const RECT&)> picture;
+    };
+    void Create(HWND parent, const std::wstring& text, int x, int y, int w, int h, const Style& style, int id = 0);
+    Style& GetStyle() { return style_; }
+    ClickHandler OnClick;
+    MouseHandler OnMouse;
+    std::function<void(POINT screen)> OnContextMenu;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    Style style_;
+};
+
+// Paints a gradient from one colour to another.
+void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertical);
+
+}  // namespace qb::ui

@@ -1,0 +1,83 @@
+#include "Menu.h"
+
+namespace qb::ui {
+
+UINT CommandRegistry::Add(std::function<void()> handler, UINT fixedId) {
+    const UINT id = fixedId ? fixedId : next_++;
+    handlers_[id] = std::move(handler);
+    return id;
+}
+
+bool CommandRegistry::Run(UINT id) {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) return false;
+    auto handler = it->second;  // the handler may remove its own item
+    if (handler) handler();
+    return true;
+}
+
+PopupMenu::PopupMenu(CommandRegistry& registry) : registry_(registry), menu_(::CreatePopupMenu()) {}
+
+PopupMenu::~PopupMenu() {
+    for (int i = Count() - 1; i >= 0; --i) {
+        const UINT id = ::GetMenuItemID(menu_.get(), i);
+        if (id != 0 && id != static_cast<UINT>(-1)) registry_.Remove(id);
+    }
+}
+
+UINT PopupMenu::AddItem(const std::wstring& caption, std::function<void()> handler, UINT fixedId, bool radio) {
+    const UINT id = registry_.Add(std::move(handler), fixedId);
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_ID | MIIM_STRING | MIIM_FTYPE;
+    mii.fType = MFT_STRING | (radio ? MFT_RADIOCHECK : 0);
+    mii.wID = id;
+    mii.dwTypeData = const_cast<wchar_t*>(caption.c_str());
+    ::InsertMenuItemW(menu_.get(), Count(), TRUE, &mii);
+    return id;
+}
+
+void PopupMenu::AddSeparator() { ::AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr); }
+
+void PopupMenu::AddSubmenu(const std::wstring& caption, HMENU submenu) {
+    ::AppendMenuW(menu_.get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu), caption.c_str());
+}
+
+void PopupMenu::RemoveItem(UINT id) {
+    ::DeleteMenu(menu_.get(), id, MF_BYCOMMAND);
+    registry_.Remove(id);
+}
+
+void PopupMenu::SetCaption(UINT id, const std::wstring& caption) {
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_STRING;
+    mii.dwTypeData = const_cast<wchar_t*>(caption.c_str());
+    ::SetMenuItemInfoW(menu_.get(), id, FALSE, &mii);
+}
+
+void PopupMenu::SetEnabled(UINT id, bool enabled) {
+    ::EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void PopupMenu::SetChecked(UINT id, bool checked) {
+    ::CheckMenuItem(menu_.get(), id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void PopupMenu::Popup(HWND owner, int x, int y) {
+    if (OnPopup) OnPopup();
+    const UINT id = static_cast<UINT>(
+        ::TrackPopupMenuEx(menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, owner, nullptr));
+    if (id) ::PostMessageW(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void TMyExtPopupMenu::Popup(HWND owner, int x, int y) {
+    PopupMenu::Popup(owner, x, y);
+    DoHide();
+}
+
+void TMyExtPopupMenu::DoHide() {
+    if (OnHide) OnHide();
+}
+
+}  // namespace qb::ui

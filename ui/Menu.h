@@ -1,0 +1,64 @@
+// Popup menus. Item commands are kept in a registry of the owning form, so a menu
+// command is a WM_COMMAND with the item's id, whether it comes from a click or from
+// outside (tests, automation).
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Handles.h"
+
+namespace qb::ui {
+
+class CommandRegistry {
+public:
+    // Fixed ids below kFirstDynamicId are the form's own; dynamic items get fresh ids.
+    static constexpr UINT kFirstDynamicId = 0x1000;
+    UINT Add(std::function<void()> handler, UINT fixedId = 0);
+    void Remove(UINT id) { handlers_.erase(id); }
+    bool Run(UINT id);  // false when the id is not registered
+
+private:
+    std::map<UINT, std::function<void()>> handlers_;
+    UINT next_ = kFirstDynamicId;
+};
+
+class PopupMenu {
+public:
+    explicit PopupMenu(CommandRegistry& registry);
+    virtual ~PopupMenu();
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+
+    HMENU Handle() const { return menu_.get(); }
+    UINT AddItem(const std::wstring& caption, std::function<void()> handler, UINT fixedId = 0, bool radio = false);
+    void AddSeparator();
+    void AddSubmenu(const std::wstring& caption, HMENU submenu);
+    void RemoveItem(UINT id);
+    void SetCaption(UINT id, const std::wstring& caption);
+    void SetEnabled(UINT id, bool enabled);
+    void SetChecked(UINT id, bool checked);
+    int Count() const { return ::GetMenuItemCount(menu_.get()); }
+
+    std::function<void()> OnPopup;
+    // Shows the menu at the screen point; returns when it has closed. The chosen
+    // command runs after the menu has closed.
+    virtual void Popup(HWND owner, int x, int y);
+
+protected:
+    CommandRegistry& registry_;
+    UniqueMenu menu_;
+};
+
+// A popup menu with an event after it has closed.
+class TMyExtPopupMenu : public PopupMenu {
+public:
+    using PopupMenu::PopupMenu;
+    std::function<void()> OnHide;
+    void Popup(HWND owner, int x, int y) override;
+
+protected:
+    virtual void DoHide();
+};
+
+}  // namespace qb::ui

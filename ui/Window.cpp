@@ -1,0 +1,116 @@
+#include "Window.h"
+
+#include <map>
+#include <tuple>
+
+#include "Handles.h"
+
+namespace qb::ui {
+
+HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+
+Window::~Window() { Destroy(); }
+
+void Window::Destroy() {
+    if (hwnd_) {
+        HWND h = hwnd_;
+        ::SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        ::DestroyWindow(h);
+    }
+}
+
+std::wstring Window::Text() const {
+    const int n = ::GetWindowTextLengthW(hwnd_);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    const int got = ::GetWindowTextW(hwnd_, s.data(), n + 1);
+    s.resize(got > 0 ? got : 0);
+    return s;
+}
+
+void Window::SetText(const std::wstring& text) { ::SetWindowTextW(hwnd_, text.c_str()); }
+
+void Window::Show(bool show) { ::ShowWindow(hwnd_, show ? SW_SHOWNA : SW_HIDE); }
+
+RECT Window::Bounds() const {
+    RECT r{};
+    ::GetWindowRect(hwnd_, &r);
+    if (HWND parent = ::GetParent(hwnd_); parent && (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD))
+        ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void Window::SetBounds(int left, int top, int width, int height) {
+    ::SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::Move(int left, int top) {
+    ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+void Window::RegisterClassOnce(const wchar_t* className, UINT style, HBRUSH background, HCURSOR cursor) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (::GetClassInfoExW(Instance(), className, &existing)) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = style;
+    wc.lpfnWndProc = StaticProc;
+    wc.hInstance = Instance();
+    wc.hCursor = cursor ? cursor : ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.hIcon = ::LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+    wc.lpszClassName = className;
+    ::RegisterClassExW(&wc);
+}
+
+HWND Window::CreateWin(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style, int x, int y,
+                       int w, int h, HWND parent, int id) {
+    return ::CreateWindowExW(exStyle, className, text.c_str(), style, x, y, w, h, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), this);
+}
+
+LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
+
+LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* self = nullptr;
+    if (msg == WM_NCCREATE) {
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self) self->hwnd_ = hwnd;
+    } else {
+        self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    }
+    if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    try {
+        const LRESULT r = self->HandleMessage(msg, wParam, lParam);
+        if (msg == WM_NCDESTROY) {
+            ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            self->hwnd_ = nullptr;
+        }
+        return r;
+    } catch (const std::exception& e) {
+        // The loop reports errors and goes on, as the standard error box does.
+        const std::string what = e.what();
+        ::MessageBoxW(nullptr, std::wstring(what.begin(), what.end()).c_str(), L"Quillbank 2 beta",
+                      MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
+    return 0;
+}
+
+HFONT GetFont(const wchar_t* face, int points, bool underline, bool bold) {
+    static std::map<std::tuple<std::wstring, int, bool, bool>, UniqueFont> fonts;
+    auto key = std::make_tuple(std::wstring(face), points, underline, bold);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second.get();
+    HDC screen = ::GetDC(nullptr);
+    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    HFONT f = ::CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    fonts.emplace(key, UniqueFont(f));
+    return f;
+}
+
+}  // namespace qb::ui
