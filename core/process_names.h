@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "winver.h"
+#include "win_version.h"
 
 namespace qb {
 

@@ -32,3 +32,13 @@ std::wstring GetProcessModuleName(DWORD pid, bool fullPath);
 void TrimWindowProcess(HWND window);
 
 }  // namespace qb
+
+#include "file_info.h"
+
+namespace qb {
+
+// A received file name as a new button's values; shortcuts are read.
+TMyFileInfo ReadFileInfo(const std::wstring& name);
+TMyFileInfo ReadShortcut(const std::wstring& name);
+
+}  // namespace qb

@@ -1,0 +1,29 @@
+// Rules for turning a received file name into a new button's values.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qb {
+
+// The values of a button about to be made from a file or shortcut.
+struct TMyFileInfo {
+    std::wstring Path;
+    std::wstring Params;
+    std::wstring WorkDir;
+    std::wstring IconFile;
+    std::int32_t IconIndex = 0;
+    std::int32_t ShowCmd = 1;
+};
+
+// The text after the last '.' of the whole name, ASCII letters lowered, is "lnk" or "pif".
+bool IsShortcutName(std::wstring_view name);
+
+// Every "%SystemRoot%", letters compared without regard to case, replaced by windowsDir.
+std::wstring ReplaceSystemRoot(std::wstring_view text, std::wstring_view windowsDir);
+
+// Whether a shortcut's target path is taken over: only for attribute words that are
+// exactly directory, archive or normal.
+bool TakesShortcutTarget(std::uint32_t attributes);
+
+}  // namespace qb

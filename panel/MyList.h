@@ -1,0 +1,112 @@
+// Tabs and buttons: the tab list Panels, the button list Items and the operations that
+// keep each button's tag equal to its item's index.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Menu.h"
+
+namespace qb {
+
+struct TTabEntry {
+    std::unique_ptr<ui::TMyPanel> Panel;  // the tab's page; its text is the tab's name
+    UINT MenuItem = 0;                    // its radio entry in the tab menu
+    int MenuTag = 0;                      // the entry's tag: the tab's index
+    std::vector<ui::TMySpeedButton*> Buttons;  // in the order of their cells
+};
+
+struct TMyItem {
+    std::wstring Target;
+    std::wstring IconFile;
+    std::wstring WorkDir;
+    std::wstring Params;
+    int32_t IconIndex = 0;
+    ui::UniqueIcon Icon;  // owned: destroyed with the item
+    bool SharedIcon = false;  // a system icon, never destroyed
+    uint8_t Kind = 0;
+    int32_t ShowMode = 1;
+    std::unique_ptr<ui::TMySpeedButton> Button;
+    TTabEntry* Tab = nullptr;
+
+    ~TMyItem();
+};
+
+// What the lists need from the main window.
+struct PanelHost {
+    HWND ButtonArea = nullptr;  // Panel1
+    ui::TMyExtPopupMenu* TabMenu = nullptr;
+    ui::Tooltips* Tips = nullptr;
+    std::function<int()> IconsPerRow;
+    std::function<void(int height)> SetPanelHeight;
+    std::function<void(const std::wstring& name)> ShowTabName;  // the tab bar
+    std::function<void(int tag)> ButtonClicked;
+    std::function<void(HWND button, POINT screen)> ButtonMenu;  // the button menu
+    std::function<void(HWND page, POINT screen)> PageMenu;
+};
+
+class TPanelList {
+public:
+    std::vector<std::unique_ptr<TTabEntry>> Tabs;
+    int ActiveTab = 0;
+    int Count() const { return static_cast<int>(Tabs.size()); }
+    std::wstring Name(int index) const { return Tabs[index]->Panel->Text(); }
+};
+
+class TMyList {
+public:
+    std::vector<std::unique_ptr<TMyItem>> Items;
+    int Count() const { return static_cast<int>(Items.size()); }
+    TMyItem& operator[](int index) { return *Items[index]; }
+};
+
+// The model behind the panel: tabs, buttons, their cells and the window height.
+class Launcher {
+public:
+    explicit Launcher(PanelHost host) : host_(std::move(host)) {}
+
+    TPanelList Panels;
+    TMyList Items;
+    int MaxButtonCount = 1;
+
+    int AddTab(const std::wstring& name);
+    void SelectTab(int index);
+    void RenameTab(int index, const std::wstring& name);
+    void DeleteTab(int index);
+    int AddItem(int tab, const std::wstring& target, uint8_t kind, const std::wstring& hint,
+                const std::wstring& iconFile, int32_t iconIndex, const std::wstring& workDir,
+                const std::wstring& params, int32_t showMode);
+    void DeleteItem(int index);
+    void DeleteButton(int index);  // DeleteItem and close the gap in the tab's grid
+    void UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint, const std::wstring& iconFile,
+                        const std::wstring& workDir, const std::wstring& params, int32_t iconIndex,
+                        int32_t showMode);
+    void UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
+                                const std::wstring& iconFile, int32_t iconIndex, int32_t showMode);
+    void UpdatePanelHeight();
+    void SetSlot(ui::TMySpeedButton& button, int slot);
+    int TabOfPage(HWND page) const;  // -1 when it is no tab's page
+    std::wstring Hint(int index) { return Items[index].Button->Text(); }
+    void RemoveAll();  // at shut-down
+
+private:
+    void SetIcon(TMyItem& item);
+    PanelHost host_;
+};
+
+// The icon a button shows, and whether it is a shared system icon.
+struct ResolvedIcon {
+    HICON Icon = nullptr;
+    bool Shared = false;
+};
+ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex);
+
+}  // namespace qb
+
+namespace qb {
+// What a click on a button does: hand its target to the shell.
+void OpenItem(const TMyItem& item, HWND owner);
+}  // namespace qb

@@ -1,0 +1,148 @@
+// Loading and saving "qbsettings.dat" for the main window.
+#include "Dialogs.h"
+#include "MyCtrls.h"
+#include "Handles.h"
+#include "settings_file.h"
+#include "u_main.h"
+
+namespace qb {
+
+namespace {
+
+constexpr wchar_t kSettingsName[] = L"qbsettings.dat";
+constexpr wchar_t kBackupName[] = L"qbsettings.dat.bak";
+
+std::wstring SystemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring s = text ? text : (L"Error " + std::to_wstring(error));
+    if (text) ::LocalFree(text);
+    while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
+    return s;
+}
+
+// Reads the whole file; false with the system's error text when it cannot.
+bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error) {
+    ui::UniqueHandle f(ui::NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!f) {
+        error = SystemMessage(::GetLastError());
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(f.get(), &size) || size.QuadPart > (256LL << 20)) {
+        error = SystemMessage(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty() && (!::ReadFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+                           read != bytes.size())) {
+        error = SystemMessage(::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+// Writes beside the file and replaces it only when the new one is complete, so a crash
+// or power loss mid-write leaves the previous file intact.
+bool WriteReplacing(const std::wstring& path, const std::string& bytes, std::wstring& error) {
+    const std::wstring temp = path + L".tmp";
+    {
+        ui::UniqueHandle f(ui::NullIfInvalid(
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        if (!f) {
+            error = SystemMessage(::GetLastError());
+            return false;
+        }
+        DWORD written = 0;
+        if (!::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+            written != bytes.size() || !::FlushFileBuffers(f.get())) {
+            error = SystemMessage(::GetLastError());
+            f.reset();
+            ::DeleteFileW(temp.c_str());
+            return false;
+        }
+    }
+    if (!::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = SystemMessage(::GetLastError());
+        ::DeleteFileW(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TfrmMain::LoadSettings() {
+    const std::wstring path = ExeDir() + kSettingsName;
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    std::string bytes;
+    std::wstring error;
+    if (!ReadAll(path, bytes, error)) {
+        ui::ShowError(hwnd_, error);
+        return;
+    }
+    const LoadResult r = ParseSettings(bytes);
+    const SettingsData& d = r.Data;
+    ::SetWindowPos(hwnd_, nullptr, d.Left, d.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Opt.PanelOpacity = d.PanelOpacity;
+    Opt.UseMouseHook = d.UseMouseHook;
+    Opt.UseHotKey = d.UseHotKey;
+    Opt.HotKeyCode = d.HotKeyCode;
+    Opt.HotKeyModifiers = d.HotKeyModifiers;
+    // A damaged count would make an unusable window; the settings window offers 7 to 16.
+    Opt.IconsPerRow = (d.IconsPerRow >= 1 && d.IconsPerRow <= 64) ? d.IconsPerRow : 7;
+    Opt.ShowTrayIcon = d.ShowTrayIcon;
+    Opt.KeepOnTop = d.KeepOnTop;
+    Opt.ExcludedPrograms = d.ExcludedPrograms;
+    for (const TabData& tab : d.Tabs) {
+        const int t = model_->AddTab(tab.Name);
+        for (const ButtonData& b : tab.Buttons)
+            model_->AddItem(t, b.Target, b.Kind, b.Hint, b.IconFile, b.IconIndex, b.WorkDir, b.Params, b.ShowMode);
+    }
+    if (r.Failed) {
+        // Keep the damaged file before the exit's save replaces it with what was read.
+        const std::wstring backup = ExeDir() + kBackupName;
+        std::wstring note;
+        if (::CopyFileW(path.c_str(), backup.c_str(), FALSE))
+            note = std::wstring(L"\r\n\r\nПоврежденный файл настроек сохранен под именем ") + kBackupName + L".";
+        ui::ShowError(hwnd_, r.Error + note);
+    }
+}
+
+bool TfrmMain::SaveSettings() {
+    SettingsData d;
+    RECT r;
+    ::GetWindowRect(hwnd_, &r);
+    d.Top = r.top;
+    d.Left = r.left;
+    d.PanelOpacity = static_cast<uint8_t>(Opt.PanelOpacity);
+    d.UseMouseHook = Opt.UseMouseHook;
+    d.UseHotKey = Opt.UseHotKey;
+    d.HotKeyCode = static_cast<uint8_t>(Opt.HotKeyCode);
+    d.HotKeyModifiers = static_cast<uint8_t>(Opt.HotKeyModifiers);
+    d.IconsPerRow = Opt.IconsPerRow;
+    d.ShowTrayIcon = Opt.ShowTrayIcon;
+    d.KeepOnTop = Opt.KeepOnTop;
+    d.ExcludedPrograms = Opt.ExcludedPrograms;
+    for (const auto& tab : model_->Panels.Tabs) {
+        TabData t;
+        t.Name = tab->Panel->Text();
+        for (const ui::TMySpeedButton* button : tab->Buttons) {
+            const TMyItem& item = model_->Items[button->Tag()];
+            t.Buttons.push_back({item.Target, item.Kind, button->Text(), item.IconFile, item.IconIndex, item.WorkDir,
+                                 item.Params, item.ShowMode});
+        }
+        d.Tabs.push_back(std::move(t));
+    }
+    std::wstring error;
+    if (!WriteReplacing(ExeDir() + kSettingsName, SerializeSettings(d), error)) {
+        ui::ShowError(hwnd_, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qb

@@ -1,0 +1,333 @@
+#include "u_main.h"
+
+#include <shellapi.h>
+
+#include "Dialogs.h"
+#include "MyCtrls.h"
+#include "cp1251.h"
+#include "hotkey_text.h"
+#include "layout.h"
+#include "quillbank.h"
+#include "text_rules.h"
+#include "u_Funcs.h"
+
+namespace qb {
+
+namespace {
+
+constexpr COLORREF kHeaderTop = RGB(214, 228, 247);
+constexpr COLORREF kHeaderBottom = RGB(255, 255, 255);
+constexpr int kHeaderHeight = 64;
+constexpr int kTabBarHeight = 14;
+constexpr UINT_PTR kTimer1 = 1;
+
+// The header's colour at a given height, so the hot spots blend into the picture.
+COLORREF HeaderColorAt(int y) {
+    auto mix = [y](int a, int b) { return a + (b - a) * y / kHeaderHeight; };
+    return RGB(mix(GetRValue(kHeaderTop), GetRValue(kHeaderBottom)), mix(GetGValue(kHeaderTop), GetGValue(kHeaderBottom)),
+               mix(GetBValue(kHeaderTop), GetBValue(kHeaderBottom)));
+}
+
+void DrawSymbolText(HDC dc, const RECT& r, const wchar_t* text, int points, COLORREF color) {
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, color);
+    HGDIOBJ old = ::SelectObject(dc, ui::GetFont(L"Verdana", points, false, true));
+    RECT rc = r;
+    ::DrawTextW(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+}
+
+void DrawRing(HDC dc, const RECT& r, int inset, COLORREF color, int width) {
+    HPEN pen = ::CreatePen(PS_SOLID, width, color);
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    ::Ellipse(dc, r.left + inset, r.top + inset, r.right - inset, r.bottom - inset);
+    ::SelectObject(dc, oldBrush);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+}
+
+// The symbols that the header picture shows for its hot spots.
+std::function<void(HDC, const RECT&)> Symbol(int which) {
+    return [which](HDC dc, const RECT& r) {
+        const COLORREF ink = RGB(40, 70, 130);
+        switch (which) {
+        case 6: DrawSymbolText(dc, r, L"QB", 8, ink); break;
+        case 5: {  // power
+            DrawRing(dc, r, 5, RGB(170, 30, 30), 2);
+            HPEN pen = ::CreatePen(PS_SOLID, 2, RGB(170, 30, 30));
+            HGDIOBJ old = ::SelectObject(dc, pen);
+            ::MoveToEx(dc, (r.left + r.right) / 2, r.top + 3, nullptr);
+            ::LineTo(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            ::SelectObject(dc, old);
+            ::DeleteObject(pen);
+            break;
+        }
+        case 4:  // disc
+            DrawRing(dc, r, 3, ink, 2);
+            DrawRing(dc, r, 10, ink, 1);
+            break;
+        case 3: DrawSymbolText(dc, r, L"\u2699", 12, ink); break;
+        case 2: DrawSymbolText(dc, r, L"P", 11, RGB(30, 120, 60)); break;
+        case 7: DrawSymbolText(dc, r, L"?", 12, ink); break;
+        }
+    };
+}
+
+std::wstring FormatNow() {
+    SYSTEMTIME st;
+    ::GetLocalTime(&st);
+    wchar_t date[128] = {}, time[128] = {};
+    ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128);
+    std::wstring text = date;
+    // The "c" format leaves the time out at exactly midnight.
+    if (st.wHour || st.wMinute || st.wSecond || st.wMilliseconds) {
+        ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 128);
+        text += L" ";
+        text += time;
+    }
+    return text;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(HWND appWindow, std::vector<std::wstring> args) : app_(appWindow), args_(std::move(args)) {}
+
+TfrmMain::~TfrmMain() {
+    if (hwnd_) ::DestroyWindow(hwnd_);
+}
+
+void TfrmMain::Create() {
+    RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    appIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+    // Owned by the hidden application window: no taskbar button of its own.
+    CreateWin(WS_EX_TOPMOST, kClass, kTitle, WS_POPUP | WS_CLIPCHILDREN, 433, 236, 262, kDesignedPanelHeight, app_);
+    tips_.Create(hwnd_);
+    CreateControls();
+    StartUp();
+    // Created visible: shown at the position read, once the start-up sequence has run.
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetTimer(hwnd_, kTimer1, 50, nullptr);
+}
+
+void TfrmMain::CreateControls() {
+    RECT rc;
+    ::GetClientRect(hwnd_, &rc);
+    const int width = rc.right;
+    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, width, kHeaderHeight, ui::TMyPanel::Frame::Single, kHeaderBottom);
+
+    ui::TLabel3D::Style picture;
+    picture.gradient = true;
+    picture.from = kHeaderTop;
+    picture.to = kHeaderBottom;
+    picture.picture = [](HDC dc, const RECT& r) {
+        RECT title = r;
+        title.left = 14;
+        title.top = 2;
+        title.bottom = 17;
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, RGB(40, 70, 130));
+        HGDIOBJ old = ::SelectObject(dc, ui::GetFont(L"Verdana", 7, false, true));
+        ::DrawTextW(dc, kTitle, -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        ::SelectObject(dc, old);
+    };
+    Label3D1.Create(Panel2.Handle(), L"Label3D1", 0, 0, width, kHeaderHeight, picture);
+    ::SetWindowLongW(Label3D1.Handle(), GWL_STYLE, ::GetWindowLongW(Label3D1.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
+
+    ui::TLabel3D::Style cream;
+    cream.from = RGB(255, 248, 220);
+    cream.border = true;
+    cream.handCursor = true;
+    cream.picture = [](HDC, const RECT&) {};
+    bHide.Create(Label3D1.Handle(), L"Свернуть", 3, 3, 8, 8, cream);
+    tips_.Add(bHide.Handle());
+    bHide.OnClick = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
+
+    struct Spot {
+        ui::TLabel3D* label;
+        int which, x;
+        const wchar_t* hint;
+    };
+    const Spot spots[] = {{&Label3D6, 6, 15, L"QB Меню"},   {&Label3D5, 5, 54, L"Меню OFF"},
+                          {&Label3D4, 4, 94, L"CD-ROM"},    {&Label3D3, 3, 137, L"Настройки"},
+                          {&Label3D2, 2, 174, L"Plugins"},  {&Label3D7, 7, 217, L"Помощь"}};
+    for (const Spot& s : spots) {
+        ui::TLabel3D::Style st;
+        st.gradient = true;
+        st.from = HeaderColorAt(19);
+        st.to = HeaderColorAt(45);
+        st.handCursor = true;
+        st.picture = Symbol(s.which);
+        s.label->Create(Label3D1.Handle(), s.hint, s.x, 19, 26, 26, st);
+        tips_.Add(s.label->Handle());
+    }
+
+    ui::TLabel3D::Style clock;
+    clock.gradient = true;
+    clock.from = HeaderColorAt(50);
+    clock.to = HeaderColorAt(64);
+    clock.centred = true;
+    clock.greyed = true;
+    clock.font = ui::GetFont(L"Verdana", 7);
+    Label3D9.Create(Label3D1.Handle(), L"Panel", 36, 50, 193, 14, clock);
+
+    pnlActivePanel.Create(hwnd_, L"TPanel", L"", 0, kHeaderHeight, width, kTabBarHeight, ui::TMyPanel::Frame::Single,
+                          RGB(236, 240, 248));
+    pnlActivePanel.ShowCaption = true;
+    pnlActivePanel.Font = ui::GetFont(L"Verdana", 7);
+    pnlActivePanel.OnContextMenu = [this](POINT pt) { pmuPanels.Popup(hwnd_, pt.x, pt.y); };
+
+    Panel1.Create(hwnd_, L"TPanel", L"Panel1", 0, kPanel1Top, width, rc.bottom - kPanel1Top,
+                  ui::TMyPanel::Frame::Single, RGB(255, 255, 255));
+
+    PanelHost host;
+    host.ButtonArea = Panel1.Handle();
+    host.TabMenu = &pmuPanels;
+    host.Tips = &tips_;
+    host.IconsPerRow = [this] { return Opt.IconsPerRow; };
+    host.SetPanelHeight = [this](int height) {
+        RECT r;
+        ::GetWindowRect(hwnd_, &r);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    host.ShowTabName = [this](const std::wstring& name) { pnlActivePanel.SetText(name); };
+    host.ButtonClicked = [this](int tag) {
+        if (tag >= 0 && tag < model_->Items.Count()) OpenItem(model_->Items[tag], hwnd_);
+    };
+    host.PageMenu = [this](HWND, POINT pt) { pmuButtons.Popup(hwnd_, pt.x, pt.y); };
+    model_ = std::make_unique<Launcher>(std::move(host));
+}
+
+void TfrmMain::LayoutButtonArea() {
+    RECT rc;
+    ::GetClientRect(hwnd_, &rc);
+    Panel2.SetBounds(0, 0, rc.right, kHeaderHeight);
+    Label3D1.SetBounds(0, 0, rc.right, kHeaderHeight);
+    pnlActivePanel.SetBounds(0, kHeaderHeight, rc.right, kTabBarHeight);
+    Panel1.SetBounds(0, kPanel1Top, rc.right, rc.bottom - kPanel1Top);
+    if (!model_) return;
+    for (auto& tab : model_->Panels.Tabs) tab->Panel->SetBounds(0, 0, rc.right, rc.bottom - kPanel1Top);
+}
+
+void TfrmMain::StartUp() {
+    LoadSettings();
+    if (model_->Panels.Count() == 0) model_->AddTab(L"New");
+    model_->SelectTab(0);
+    SetOnTopValue(Opt.KeepOnTop);
+    if (Opt.PanelOpacity != 255) {
+        ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ::GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(Opt.PanelOpacity), LWA_ALPHA);
+    }
+    if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, L"Не могу установить ловушкку на события мыши!");
+    Opt.HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
+    if (Opt.UseHotKey && !::RegisterHotKey(hwnd_, Opt.HotKeyAtom, Opt.HotKeyModifiers, Opt.HotKeyCode)) {
+        ui::ShowError(hwnd_, L"Не могу зарегистрировать горячую клавишу " +
+                                 HotKeyToText(static_cast<uint8_t>(Opt.HotKeyModifiers),
+                                              static_cast<uint8_t>(Opt.HotKeyCode)) +
+                                 L".\r\nИзмените ее!");
+    }
+    ::DragAcceptFiles(hwnd_, TRUE);
+    if (Opt.ShowTrayIcon) AddTrayIcon(hwnd_, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY);
+    RECT r;
+    ::GetWindowRect(hwnd_, &r);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow), r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& a : args_) AddPath(a);
+    SetText(kTitle);
+    Panel1.SetColor(RGB(255, 255, 255));
+}
+
+void TfrmMain::ShutDown() {
+    if (shutDownDone_) return;
+    shutDownDone_ = true;
+    ::KillTimer(hwnd_, kTimer1);
+    RemoveTrayIcon(hwnd_, 0);
+    SaveSettings();
+    model_->RemoveAll();
+    Opt.ExcludedPrograms.clear();
+    if (Opt.UseMouseHook) RemoveMouseHook();
+    if (Opt.UseHotKey) ::UnregisterHotKey(hwnd_, Opt.HotKeyAtom);
+    ::GlobalDeleteAtom(Opt.HotKeyAtom);
+}
+
+void TfrmMain::AddPath(const std::wstring& received) {
+    const TMyFileInfo info = ReadFileInfo(received);
+    const DWORD attributes = ::GetFileAttributesW(info.Path.c_str());
+    if (attributes == FILE_ATTRIBUTE_DIRECTORY) {
+        model_->AddItem(model_->Panels.ActiveTab, info.Path, kKindFolder, L"", info.IconFile, info.IconIndex,
+                        info.WorkDir, info.Params, info.ShowCmd);
+    } else {
+        model_->AddItem(model_->Panels.ActiveTab, info.Path, kKindFile, NameWithoutExt(received), info.IconFile,
+                        info.IconIndex, info.WorkDir, info.Params, info.ShowCmd);
+    }
+}
+
+void TfrmMain::ShowPanel() {
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TfrmMain::HidePanel() { ::ShowWindow(hwnd_, SW_HIDE); }
+
+void TfrmMain::Quit(bool restart) {
+    Opt.RestartRequested = restart;
+    ::PostQuitMessage(0);
+}
+
+void TfrmMain::Timer1Timer() {
+    const std::wstring now = FormatNow();
+    if (Label3D9.Text() != now) Label3D9.SetText(now);
+}
+
+void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
+    if (!data || !data->lpData || data->cbData == 0) return;
+    // The text ends at its first NUL but never beyond the data received.
+    const char* bytes = static_cast<const char*>(data->lpData);
+    size_t n = 0;
+    while (n < data->cbData && bytes[n] != '\0') ++n;
+    if (n == 0) return;
+    AddPath(FromCp1251(std::string_view(bytes, n)));
+}
+
+void TfrmMain::OnHotKey(WPARAM id) {
+    if (!::IsWindowVisible(hwnd_)) {
+        ShowPanel();
+    } else if (id != 1) {
+        HidePanel();
+    }
+}
+
+LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE:
+        LayoutButtonArea();
+        return 0;
+    case WM_TIMER:
+        if (wParam == kTimer1) Timer1Timer();
+        return 0;
+    case WM_COMMAND:
+        if (commands_.Run(LOWORD(wParam))) return 0;
+        break;
+    case WM_COPYDATA:
+        OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        return TRUE;
+    case WM_HOTKEY:
+        OnHotKey(wParam);
+        return 0;
+    case WM_CLOSE:
+        Quit(false);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends without our message loop ending: save now or lose every change.
+        if (wParam) SaveSettings();
+        return 0;
+    case WM_DESTROY:
+        ShutDown();
+        return 0;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+}  // namespace qb

@@ -1,0 +1,55 @@
+// The main window: the panel itself.
+#pragma once
+#include <memory>
+
+#include "Controls.h"
+#include "Menu.h"
+#include "MyList.h"
+#include "Options.h"
+
+namespace qb {
+
+class TfrmMain : public ui::Window {
+public:
+    static constexpr const wchar_t* kClass = L"TfrmMain";
+
+    TfrmMain(HWND appWindow, std::vector<std::wstring> args);
+    ~TfrmMain() override;
+    void Create();  // runs the start-up sequence; the window is shown at its end
+
+    Options Opt;
+    Launcher& Model() { return *model_; }
+    void AddPath(const std::wstring& path);
+    void ShowPanel();
+    void HidePanel();
+    // Ends the message loop; with restart, a new copy starts after this one has saved.
+    void Quit(bool restart);
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateControls();
+    void StartUp();
+    void ShutDown();
+    void LoadSettings();
+    bool SaveSettings();  // false when the file could not be written (reported)
+    void LayoutButtonArea();
+    void Timer1Timer();
+    void OnCopyData(const COPYDATASTRUCT* data);
+    void OnHotKey(WPARAM id);
+
+    HWND app_;
+    std::vector<std::wstring> args_;
+    std::unique_ptr<Launcher> model_;
+    ui::CommandRegistry commands_;
+    ui::Tooltips tips_;
+    ui::TMyPanel Panel2, Panel1, pnlActivePanel;
+    ui::TLabel3D Label3D1, bHide, Label3D2, Label3D3, Label3D4, Label3D5, Label3D6, Label3D7, Label3D9;
+    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_};
+    ui::PopupMenu pmuTray{commands_};
+    ui::UniqueIcon appIcon_;
+    bool shutDownDone_ = false;
+};
+
+}  // namespace qb
