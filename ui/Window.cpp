@@ -11,13 +11,11 @@ HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
 
 Window::~Window() { Destroy(); }
 
+// The window's own handlers see its destruction (the main window saves then). From
+// ~Window only the base part is left, so the messages reach the default procedure.
 void Window::Destroy() {
-    if (hwnd_) {
-        HWND h = hwnd_;
-        ::SetWindowLongPtrW(h, GWLP_USERDATA, 0);
-        hwnd_ = nullptr;
-        ::DestroyWindow(h);
-    }
+    if (hwnd_) ::DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
 }
 
 std::wstring Window::Text() const {

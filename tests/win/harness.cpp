@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace qbt {
@@ -180,12 +181,16 @@ void CopyTree(const std::wstring& from, const std::wstring& to) {
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
 
-Panel::Panel(const std::vector<std::wstring>& args) {
+Panel::Panel(const std::vector<std::wstring>& args, const std::function<void(const TempDir&)>& prepare) {
     CopyTree(DistDir(), folder_.Path());
+    if (prepare) prepare(folder_);
     std::wstring cmd = Quote(folder_ / L"qbpanel.exe");
     for (const auto& a : args) cmd += L" " + Quote(a);
     process_ = Process::Start(cmd, folder_.Path());
     window_ = WaitForProcessWindow(process_.Pid(), L"TfrmMain", L"Quillbank 2 beta");
+    // The window exists from the start of its start-up sequence; it is shown at its
+    // end, unless a message box of the sequence waits for the user.
+    WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
 }
 
 Panel::~Panel() {
@@ -247,6 +252,90 @@ int Xdotool(const std::string& args) {
     }
     return atoi(buf);
 }
+
+std::string ReadBytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buf[65536];
+    DWORD read = 0;
+    while (::ReadFile(f, buf, sizeof(buf), &read, nullptr) && read > 0) bytes.append(buf, read);
+    ::CloseHandle(f);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(f);
+}
+
+bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
+std::wstring ClassOf(HWND w) {
+    wchar_t cls[128] = {};
+    ::GetClassNameW(w, cls, 128);
+    return cls;
+}
+
+struct ChildQuery {
+    HWND parent;
+    const wchar_t* cls;
+    bool direct;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK MatchChild(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<ChildQuery*>(lp);
+    if ((!q->direct || ::GetParent(w) == q->parent) && ClassOf(w) == q->cls) q->found.push_back(w);
+    return TRUE;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const wchar_t* cls, bool direct) {
+    ChildQuery q{parent, cls, direct, {}};
+    ::EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+}  // namespace
+
+std::vector<HWND> TabPages(HWND panel) { return ChildrenOfClass(panel, L"TMyPanel", false); }
+
+HWND ShownTabPage(HWND panel) {
+    for (HWND page : TabPages(panel))
+        if (::IsWindowVisible(page)) return page;
+    return nullptr;
+}
+
+std::vector<ButtonView> Buttons(HWND page) {
+    std::vector<ButtonView> out;
+    for (HWND b : ChildrenOfClass(page, L"TMySpeedButton", true)) {
+        RECT r;
+        ::GetWindowRect(b, &r);
+        ::MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&r), 2);
+        out.push_back({b, WindowText(b), static_cast<int>(::GetWindowLongPtrW(b, GWLP_ID)), r});
+    }
+    std::sort(out.begin(), out.end(), [](const ButtonView& a, const ButtonView& b) {
+        return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
+    });
+    return out;
+}
+
+HWND FindMessageBox(DWORD pid) { return FindProcessWindow(pid, L"#32770"); }
+
+std::wstring MessageBoxText(HWND box) {
+    // The text control's id differs between Windows and Wine: take the static with text.
+    for (HWND s : ChildrenOfClass(box, L"Static", true)) {
+        const std::wstring t = WindowText(s);
+        if (!t.empty()) return t;
+    }
+    return {};
+}
+
+void CloseMessageBox(HWND box) { ::PostMessageW(box, WM_COMMAND, IDOK, 0); }
 
 bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs) {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;

@@ -61,10 +61,12 @@ private:
 
 void CopyTree(const std::wstring& from, const std::wstring& to);
 
-// qbpanel.exe started from a fresh copy of the built folder.
+// qbpanel.exe started from a fresh copy of the built folder; prepare may put files
+// (a settings file, say) into the folder before the start.
 class Panel {
 public:
-    explicit Panel(const std::vector<std::wstring>& args = {});
+    explicit Panel(const std::vector<std::wstring>& args = {},
+                   const std::function<void(const TempDir&)>& prepare = {});
     ~Panel();
     HWND Window() const { return window_; }
     const TempDir& Folder() const { return folder_; }
@@ -77,6 +79,28 @@ private:
     Process process_;
     HWND window_ = nullptr;
 };
+
+// Whole files as bytes.
+std::string ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+bool FileExists(const std::wstring& path);
+
+// A button of the panel as seen from outside: its hint, tag and place on its tab.
+struct ButtonView {
+    HWND window;
+    std::wstring hint;
+    int tag;
+    RECT rect;  // in the tab page's coordinates
+};
+// The shown tab page (a visible window of class TMyPanel) and its buttons in cell order.
+HWND ShownTabPage(HWND panel);
+std::vector<HWND> TabPages(HWND panel);
+std::vector<ButtonView> Buttons(HWND page);
+
+// A message box (#32770) of the process, its text, and closing it with OK.
+HWND FindMessageBox(DWORD pid);
+std::wstring MessageBoxText(HWND box);
+void CloseMessageBox(HWND box);
 
 // Runs xdotool on the X display (a real pointer and keyboard as X sees them) and waits
 // until it has finished. Returns its exit code.

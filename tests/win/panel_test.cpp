@@ -1,15 +1,109 @@
-// qbpanel.exe as a user starts it.
-#include <gtest/gtest.h>
-
+// qbpanel.exe as a user starts it: first start, second copies, tabs and buttons, and
+// the settings file across restarts.
 #include "harness.h"
+
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
 
 using namespace qbt;
 
-TEST(PanelStart, ShowsItsWindowAndEndsCleanly) {
+namespace {
+
+RECT WindowRect(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+// Whether the shell holds a tray icon for this window and id.
+bool HasTrayIcon(HWND window, UINT id) {
+    NOTIFYICONDATAW d{};
+    d.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    d.hWnd = window;
+    d.uID = id;
+    d.uFlags = NIF_TIP;
+    wcscpy(d.szTip, L"Quillbank 2 beta");
+    return ::Shell_NotifyIconW(NIM_MODIFY, &d) != FALSE;
+}
+
+struct TopWindow {
+    HWND w;
+    bool visible, owned, toolWindow, appWindow;
+};
+
+struct TopQuery {
+    DWORD pid;
+    std::vector<TopWindow> found;
+};
+
+BOOL CALLBACK CollectTop(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<TopQuery*>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(w, &owner);
+    if (owner == q->pid) {
+        const LONG ex = ::GetWindowLongW(w, GWL_EXSTYLE);
+        q->found.push_back({w, ::IsWindowVisible(w) != FALSE, ::GetWindow(w, GW_OWNER) != nullptr,
+                            (ex & WS_EX_TOOLWINDOW) != 0, (ex & WS_EX_APPWINDOW) != 0});
+    }
+    return TRUE;
+}
+
+std::vector<TopWindow> TopLevelWindows(DWORD pid) {
+    TopQuery q{pid, {}};
+    ::EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+std::vector<std::wstring> Hints(const std::vector<ButtonView>& buttons) {
+    std::vector<std::wstring> out;
+    for (const auto& b : buttons) out.push_back(b.hint);
+    return out;
+}
+
+// Starts a second copy from the panel's folder and waits for it to end.
+DWORD RunSecondCopy(Panel& panel, const std::vector<std::wstring>& args) {
+    std::wstring cmd = Quote(panel.Folder() / L"qbpanel.exe");
+    for (const auto& a : args) cmd += L" " + Quote(a);
+    Process second = Process::Start(cmd, panel.Folder().Path());
+    DWORD code = 0xFFFFFFFF;
+    EXPECT_TRUE(second.WaitExit(15000, &code)) << "the second copy did not end";
+    return code;
+}
+
+// Waits until the panel has handled everything queued for it.
+void WaitIdle(Panel& panel) { ::WaitForInputIdle(panel.Proc().Handle(), 5000); }
+
+}  // namespace
+
+TEST(PanelStart, FirstStartWithoutSettings) {
     Panel panel;
-    ASSERT_TRUE(panel.Window()) << "no window titled \"Quillbank 2 beta\"";
-    EXPECT_TRUE(::IsWindowVisible(panel.Window()));
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
+    const RECT r = WindowRect(panel.Window());
+    EXPECT_EQ(r.left, 433);
+    EXPECT_EQ(r.top, 236);
+    EXPECT_EQ(r.right - r.left, 260);  // 7 x 36 + 8
+    EXPECT_EQ(r.bottom - r.top, 213);
+
+    const auto pages = TabPages(panel.Window());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(WindowText(pages[0]), L"New");
+    EXPECT_TRUE(Buttons(pages[0]).empty());
+    EXPECT_TRUE(HasTrayIcon(panel.Window(), 0));
+
+    // No taskbar button: every visible top-level window is owned or a tool window.
+    for (const auto& t : TopLevelWindows(panel.Proc().Pid())) {
+        if (!t.visible) continue;
+        const std::wstring title = WindowText(t.w);
+        EXPECT_TRUE(t.owned || t.toolWindow) << "window \"" << std::string(title.begin(), title.end())
+                                             << "\" would get a taskbar button";
+        EXPECT_FALSE(t.appWindow);
+    }
     EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_FALSE(HasTrayIcon(panel.Window(), 0)) << "the tray icon is removed at exit";
+    const std::string saved = ReadBytes(panel.Folder() / L"qbsettings.dat");
+    EXPECT_NE(saved.find("\r\n\x02\r\nNew\r\n"), std::string::npos);
 }
 
 TEST(PanelStart, DoesNotStartWithoutTheHookLibrary) {
@@ -21,4 +115,162 @@ TEST(PanelStart, DoesNotStartWithoutTheHookLibrary) {
     ASSERT_TRUE(p.WaitExit(15000, &code)) << "the panel ran without quillbank.dll";
     EXPECT_NE(code, 0u);
     EXPECT_EQ(FindProcessWindow(p.Pid(), L"TfrmMain"), nullptr);
+}
+
+TEST(SecondCopy, ForwardsItsPathsInOrderAndShowsThePanel) {
+    Panel panel;
+    ASSERT_TRUE(panel.Window());
+    ::ShowWindow(panel.Window(), SW_HIDE);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }));
+
+    const std::wstring folder = panel.Folder().Path();
+    EXPECT_EQ(RunSecondCopy(panel, {L"C:\\Tools\\first.exe", folder}), 0u);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); })) << "the panel was not shown";
+    auto buttons = Buttons(ShownTabPage(panel.Window()));
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].hint, L"first");
+    EXPECT_EQ(buttons[1].hint, folder) << "a folder button shows its full path";
+    EXPECT_EQ(buttons[0].tag, 0);
+    EXPECT_EQ(buttons[1].tag, 1);
+
+    // Without arguments it only shows; a visible panel is never hidden by it.
+    EXPECT_EQ(RunSecondCopy(panel, {}), 0u);
+    WaitIdle(panel);
+    EXPECT_TRUE(::IsWindowVisible(panel.Window()));
+    EXPECT_EQ(Buttons(ShownTabPage(panel.Window())).size(), 2u);
+
+    // A forwarded path longer than 260 characters becomes a button, whole.
+    const std::wstring longName(300, L'a');
+    EXPECT_EQ(RunSecondCopy(panel, {L"C:\\deep\\" + longName + L".txt"}), 0u);
+    ASSERT_TRUE(WaitFor([&] { return Buttons(ShownTabPage(panel.Window())).size() == 3; }));
+    EXPECT_EQ(Buttons(ShownTabPage(panel.Window()))[2].hint, longName);
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+TEST(TabsAndButtons, CellsAndWindowHeightFollowTheFullestTab) {
+    struct Case {
+        int buttons;
+        int height;
+    };
+    for (const Case c : {Case{1, 213}, Case{2, 122}, Case{8, 158}, Case{15, 194}}) {
+        std::vector<std::wstring> args;
+        for (int i = 1; i <= c.buttons; ++i) args.push_back(L"C:\\nowhere\\file" + std::to_wstring(i) + L".txt");
+        Panel panel(args);
+        ASSERT_TRUE(panel.Window());
+        const RECT r = WindowRect(panel.Window());
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.buttons << " buttons";
+        const auto buttons = Buttons(ShownTabPage(panel.Window()));
+        ASSERT_EQ(static_cast<int>(buttons.size()), c.buttons);
+        for (int i = 0; i < c.buttons; ++i) {
+            EXPECT_EQ(buttons[i].tag, i);
+            EXPECT_EQ(buttons[i].hint, L"file" + std::to_wstring(i + 1));
+            EXPECT_EQ(buttons[i].rect.left, (i % 7) * 36 + 1) << "button " << i + 1;
+            EXPECT_EQ(buttons[i].rect.top, (i / 7) * 36 + 1) << "button " << i + 1;
+            EXPECT_EQ(buttons[i].rect.right - buttons[i].rect.left, 36);
+        }
+        EXPECT_EQ(panel.Close(), 0u);
+    }
+}
+
+namespace {
+
+// Written by hand in the file's own format; loading and saving it must give it back
+// byte for byte.
+std::string HandWrittenSettings() {
+    std::string s;
+    auto line = [&s](const std::string& text) { s += text + "\r\n"; };
+    line("Quillbank Settings File");
+    line("\x04" "Application Settings");
+    line("100");   // top
+    line("-20");   // left: dragged partly off the screen
+    line("200");   // opacity
+    line("FALSE"); // hook
+    line("FALSE"); // hotkey
+    line("112");   // F1
+    line("3");     // Alt+Ctrl
+    line("9");     // icons per row
+    line("FALSE"); // tray icon
+    line("FALSE"); // keep on top
+    line("\x04" "Program List");
+    line("C:\\Games\\game.exe");
+    line("C:\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\app.exe");  // C:\Программы\app.exe
+    line("\x04" "Items List");
+    line("\x02");
+    line("\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB");  // Программы
+    for (const char* b : {"C:\\Apps\\tool.exe", "0", "Tool", "C:\\Apps\\tool.ico", "2", "C:\\Work", "/q /x", "3"})
+        line(b);
+    for (const char* b : {"C:\\Data", "2", "Data folder", "", "-1", "", "", "1"}) line(b);
+    line("\x02");
+    line("");  // a tab without a name
+    for (const char* b : {"http://example.org/", "1", "Example", "", "0", "", "", "1"}) line(b);
+    line("\x02");
+    line("Links");
+    return s;
+}
+
+}  // namespace
+
+TEST(SettingsFile, RoundTripKeepsEveryTabButtonAndOption) {
+    const std::string original = HandWrittenSettings();
+    Panel panel({}, [&](const TempDir& dir) { WriteBytes(dir / L"qbsettings.dat", original); });
+    ASSERT_TRUE(panel.Window());
+    const RECT r = WindowRect(panel.Window());
+    EXPECT_EQ(r.left, -20);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right - r.left, 9 * 36 + 8);
+
+    const auto pages = TabPages(panel.Window());
+    ASSERT_EQ(pages.size(), 3u);
+    HWND shown = ShownTabPage(panel.Window());
+    EXPECT_EQ(WindowText(shown), L"Программы");
+    EXPECT_EQ(Hints(Buttons(shown)), (std::vector<std::wstring>{L"Tool", L"Data folder"}));
+    EXPECT_FALSE(HasTrayIcon(panel.Window(), 0)) << "the tray icon is off in this file";
+
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
+}
+
+TEST(SettingsFile, DamagedFileKeepsWhatWasReadAndABackup) {
+    std::string damaged = HandWrittenSettings();
+    // The link button's kind becomes text: reading stops there.
+    const std::string kindLine = "http://example.org/\r\n1\r\n";
+    damaged.replace(damaged.find(kindLine), kindLine.size(), "http://example.org/\r\nx\r\n");
+    Panel panel({}, [&](const TempDir& dir) { WriteBytes(dir / L"qbsettings.dat", damaged); });
+    ASSERT_TRUE(panel.Window());
+
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }));
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_EQ(text.rfind(L"Invalid numeric input", 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"qbsettings.dat.bak"), std::wstring::npos) << "the box names the backup";
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat.bak"), damaged);
+    CloseMessageBox(box);
+
+    // What was read before the damage is in place and survives the exit's save.
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
+    EXPECT_EQ(Hints(Buttons(ShownTabPage(panel.Window()))), (std::vector<std::wstring>{L"Tool", L"Data folder"}));
+    EXPECT_EQ(panel.Close(), 0u);
+    const std::string saved = ReadBytes(panel.Folder() / L"qbsettings.dat");
+    const std::string head = damaged.substr(0, damaged.find("\x02\r\n\r\n"));
+    EXPECT_EQ(saved.substr(0, head.size()), head) << "every tab and button read before the damage is kept";
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat.bak"), damaged);
+}
+
+TEST(SettingsFile, FailedSaveLeavesThePreviousFileWhole) {
+    const std::string original = HandWrittenSettings();
+    Panel panel({L"C:\\Tools\\added.exe"}, [&](const TempDir& dir) {
+        WriteBytes(dir / L"qbsettings.dat", original);
+        // The new file is written beside the old one first; make that impossible.
+        ::CreateDirectoryW((dir / L"qbsettings.dat.tmp").c_str(), nullptr);
+    });
+    ASSERT_TRUE(panel.Window());
+    ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }))
+        << "a failed save is reported";
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
+    CloseMessageBox(box);
+    DWORD code = 0xFFFFFFFF;
+    EXPECT_TRUE(panel.Proc().WaitExit(15000, &code)) << "the rest of the shut-down still runs";
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
 }
