@@ -5,7 +5,8 @@
 
 #include <commctrl.h>
 
-#include "Forms.h"
+#include "u_Edit.h"
+#include "u_Settings.h"
 #include "Handles.h"
 #include "MyCtrls.h"
 #include "cp1251.h"
@@ -94,9 +95,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TfrmMain frmMain(app.get(), args);
         frmMain.Create();
         TfrmEdit frmEdit;
-        frmEdit.Create(app.get());
+        frmEdit.Create(app.get(), frmMain);
         TfrmSettings frmSettings;
-        frmSettings.Create(app.get());
+        frmSettings.Create(app.get(), frmMain);
+        frmMain.SetForms(&frmEdit, &frmSettings);
 
         MSG m;
         while (::GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "Commands.h"
 #include "Dialogs.h"
 #include "MyCtrls.h"
 #include "cp1251.h"
@@ -9,7 +10,9 @@
 #include "layout.h"
 #include "quillbank.h"
 #include "text_rules.h"
+#include "u_Edit.h"
 #include "u_Funcs.h"
+#include "u_Settings.h"
 
 namespace qb {
 
@@ -297,6 +300,27 @@ void TfrmMain::OnHotKey(WPARAM id) {
     }
 }
 
+int TfrmMain::TagOfButton(HWND button) const {
+    for (int i = 0; i < model_->Items.Count(); ++i)
+        if (model_->Items.Items[i]->Button->Handle() == button) return i;
+    return -1;
+}
+
+bool TfrmMain::OnCommand(UINT id, HWND control) {
+    switch (id) {
+    case kCmdEditButton:
+        if (const int tag = TagOfButton(control); tag >= 0 && frmEdit_) frmEdit_->EditItem(tag);
+        return true;
+    case kCmdSettings:
+        if (frmSettings_) frmSettings_->ShowSettings();
+        return true;
+    case kCmdExit:
+        Quit(false);
+        return true;
+    }
+    return false;
+}
+
 LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_SIZE:
@@ -306,7 +330,7 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == kTimer1) Timer1Timer();
         return 0;
     case WM_COMMAND:
-        if (commands_.Run(LOWORD(wParam))) return 0;
+        if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;
         break;
     case WM_COPYDATA:
         OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));

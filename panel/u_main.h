@@ -9,6 +9,9 @@
 
 namespace qb {
 
+class TfrmEdit;
+class TfrmSettings;
+
 class TfrmMain : public ui::Window {
 public:
     static constexpr const wchar_t* kClass = L"TfrmMain";
@@ -17,6 +20,10 @@ public:
     ~TfrmMain() override;
     void Create();  // runs the start-up sequence; the window is shown at its end
 
+    void SetForms(TfrmEdit* edit, TfrmSettings* settings) {
+        frmEdit_ = edit;
+        frmSettings_ = settings;
+    }
     Options Opt;
     Launcher& Model() { return *model_; }
     void AddPath(const std::wstring& path);
@@ -38,6 +45,8 @@ private:
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
     void OnHotKey(WPARAM id);
+    bool OnCommand(UINT id, HWND control);
+    int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
 
     HWND app_;
     std::vector<std::wstring> args_;
@@ -50,6 +59,8 @@ private:
     ui::PopupMenu pmuTray{commands_};
     ui::UniqueIcon appIcon_;
     bool shutDownDone_ = false;
+    TfrmEdit* frmEdit_ = nullptr;
+    TfrmSettings* frmSettings_ = nullptr;
 };
 
 }  // namespace qb
