@@ -14,6 +14,7 @@ constexpr char kTabMark = '\x02';
 
 // CR LF, a lone LF and a lone CR all end a line.
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+// Other control bytes are text: 0x02 and 0x04 mark lines and must not be skipped over.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // An optional sign and decimal digits, nothing else, within 32 bits. The file only
@@ -63,8 +64,8 @@ public:
 
     // A number as a text file reads it: blanks and line ends before it are skipped, it
     // ends at the next blank or line end, and the rest of its line is skipped. At the end
-    // of the file it reads 0. A token that is not wholly a number ("12abc") is an error,
-    // not 12: reading on would take the wrong line for the next field.
+    // of the file it reads 0. A token that is not wholly a number ("12abc") fails, as the
+    // platform's reader does, rather than reading 12: a damaged field is reported, not guessed.
     std::optional<std::int32_t> Number() {
         while (!AtEnd() && (IsBlank(bytes_[pos_]) || IsLineEnd(bytes_[pos_]))) ++pos_;
         if (AtEnd()) return 0;
@@ -85,7 +86,10 @@ public:
     explicit Parser(std::string_view bytes) : in_(bytes) {}
 
     LoadResult Run() {
-        if (Header() && ExcludedPrograms()) Items();
+        if (Header()) {
+            ExcludedPrograms();
+            Items();
+        }
         return std::move(r_);
     }
 
@@ -163,7 +167,7 @@ private:
     }
 
     // Ends after the next section line, which is consumed; empty lines are dropped.
-    bool ExcludedPrograms() {
+    void ExcludedPrograms() {
         in_.Line();  // "Program List"
         while (!in_.AtEnd()) {
             const std::string_view line = in_.Line();
@@ -171,7 +175,6 @@ private:
             if (line.front() == kSectionMark) break;
             r_.Data.ExcludedPrograms.push_back(FromCp1251(line));
         }
-        return true;
     }
 
     // The fields after Target. Missing lines at the end of the file read as empty and 0.

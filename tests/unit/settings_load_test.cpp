@@ -75,7 +75,9 @@ TEST(SettingsLoad, WholeLineIntegers) {
         {"-", false, 0},
         {"0x10", false, 0},
         {"2147483648", false, 0},
+        {"-2147483649", false, 0},
         {"99999999999999999999", false, 0},
+        {"18446744073709551621", false, 0},  // 2^64 + 5
         {"\xEB\xE5\xE2\xEE", false, 0},  // "лево" in code page 1251
     };
     for (const auto& c : cases) {
@@ -252,7 +254,7 @@ TEST(SettingsLoad, DamagedNumberInAButtonStopsReadingThere) {
     // Lines after the tab: the good button, then a button with one field damaged.
     const std::vector<std::string> good = {"C:\\a.exe", "0", "A", "", "-1", "", "", "1"};
     for (int field : {1, 4, 7}) {
-        for (const std::string bad : {"x", "1x", "--1", "2147483648"}) {
+        for (const std::string bad : {"x", "1x", "--1", "2147483648", "\x02"}) {
             std::vector<std::string> second = {"C:\\b.exe", "0", "B", "", "0", "", "", "1"};
             second[field] = bad;
             auto lines = good;
