@@ -87,7 +87,8 @@ void TfrmMain::LoadSettings() {
     const LoadResult r = ParseSettings(bytes);
     const SettingsData& d = r.Data;
     ::SetWindowPos(hwnd_, nullptr, d.Left, d.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Opt.PanelOpacity = d.PanelOpacity;
+    // Below 50 (only a damaged file holds that) the panel would be all but invisible.
+    Opt.PanelOpacity = d.PanelOpacity < 50 ? 50 : d.PanelOpacity;
     Opt.UseMouseHook = d.UseMouseHook;
     Opt.UseHotKey = d.UseHotKey;
     Opt.HotKeyCode = d.HotKeyCode;

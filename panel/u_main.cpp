@@ -23,6 +23,9 @@ constexpr COLORREF kHeaderBottom = RGB(255, 255, 255);
 constexpr int kHeaderHeight = 64;
 constexpr int kTabBarHeight = 14;
 constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT WM_PLUGINNOTIFY = 0x8504;
+
+Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 // The header's colour at a given height, so the hot spots blend into the picture.
 COLORREF HeaderColorAt(int y) {
@@ -135,6 +138,7 @@ void TfrmMain::CreateControls() {
         ::SelectObject(dc, old);
     };
     Label3D1.Create(Panel2.Handle(), L"Label3D1", 0, 0, width, kHeaderHeight, picture);
+    Label3D1.OnMouse = [this](UINT msg, POINT pt, WPARAM) { DragMouse(Label3D1.Handle(), msg, pt); };
     ::SetWindowLongW(Label3D1.Handle(), GWL_STYLE, ::GetWindowLongW(Label3D1.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
 
     ui::TLabel3D::Style cream;
@@ -179,6 +183,22 @@ void TfrmMain::CreateControls() {
     pnlActivePanel.ShowCaption = true;
     pnlActivePanel.Font = ui::GetFont(L"Verdana", 7);
     pnlActivePanel.OnContextMenu = [this](POINT pt) { pmuPanels.Popup(hwnd_, pt.x, pt.y); };
+    pnlActivePanel.OnMouse = [this](UINT msg, POINT pt, WPARAM) { DragMouse(pnlActivePanel.Handle(), msg, pt); };
+    // Menus that suspend hiding while they are open: a click on them is outside the panel.
+    for (ui::TMyExtPopupMenu* m : {&pmuPanels, &pmuButtons, &pmuQB}) {
+        m->OnPopup = [] { SetTempOnTopValue(TRUE); };
+        m->OnHide = [] { SetTempOnTopValue(FALSE); };
+    }
+    BuildTrayMenu();
+    BuildQBMenu();
+    Label3D6.OnClick = [this] { PopupAtCursor(pmuQB); };
+    Label3D3.OnClick = [this] {
+        HidePanel();
+        if (frmSettings_) frmSettings_->ShowSettings();
+    };
+    Label3D7.OnClick = [this] {
+        ::MessageBoxW(hwnd_, L"Помощь будет в финал версии...", kTitle, MB_OK);
+    };
 
     Panel1.Create(hwnd_, L"TPanel", L"Panel1", 0, kPanel1Top, width, rc.bottom - kPanel1Top,
                   ui::TMyPanel::Frame::Single, RGB(255, 255, 255));
@@ -292,6 +312,166 @@ void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
     AddPath(FromCp1251(std::string_view(bytes, n)));
 }
 
+void TfrmMain::BuildTrayMenu() {
+    pmuTray.AddItem(L"Показать/Скрыть", [this] { TogglePanel(); });
+    pmuTray.AddSeparator();
+    trayPlugins_.reset(::CreatePopupMenu());
+    pmuTray.AddSubmenu(L"Plugins", trayPlugins_.get());
+    pmuTray.AddSeparator();
+    pmuTray.AddItem(L"Выход", [this] { Quit(false); }, kCmdExit);
+}
+
+void TfrmMain::BuildQBMenu() {
+    pmuQB.AddItem(L"Настройки", [this] { OnCommand(kCmdSettings, nullptr); });
+    pmuQB.AddSeparator();
+    // The entries of this submenu have no action of their own; the button menu's add.
+    qbAdd_.reset(::CreatePopupMenu());
+    ::AppendMenuW(qbAdd_.get(), MF_STRING, 0, L"Файл");
+    ::AppendMenuW(qbAdd_.get(), MF_STRING, 0, L"Папку");
+    ::AppendMenuW(qbAdd_.get(), MF_STRING, 0, L"Интернет-ссылку");
+    pmuQB.AddSubmenu(L"Добавить", qbAdd_.get());
+    pmuQB.AddSeparator();
+    qbWindows_.reset(::CreatePopupMenu());
+    const UINT control = commands_.Add([this] {
+        ::ShellExecuteW(hwnd_, nullptr, L"control.exe", nullptr, nullptr, SW_SHOWMAXIMIZED);
+        HidePanel();
+    });
+    ::AppendMenuW(qbWindows_.get(), MF_STRING, control, L"Панель управления");
+    pmuQB.AddSubmenu(L"Windows", qbWindows_.get());
+    pmuQB.AddSeparator();
+    pmuQB.AddItem(L"Выход", [this] { Quit(false); });
+}
+
+void TfrmMain::PopupAtCursor(ui::PopupMenu& menu) {
+    POINT p;
+    ::GetCursorPos(&p);
+    menu.Popup(hwnd_, p.x, p.y);
+}
+
+void TfrmMain::TogglePanel() {
+    if (::IsWindowVisible(hwnd_))
+        HidePanel();
+    else
+        ShowPanel();
+}
+
+bool TfrmMain::IsExcluded(POINT p) const {
+    if (Opt.ExcludedPrograms.empty()) return false;
+    HWND under = ::WindowFromPoint(p);
+    // The owning process alone first: a middle click must not walk every process.
+    DWORD pid = 0;
+    std::wstring name;
+    if (::IsWindow(under) && ::GetWindowThreadProcessId(under, &pid)) name = GetProcessModuleName(pid, true);
+    if (name.empty()) name = GetWindowProgram(under);
+    for (const auto& entry : Opt.ExcludedPrograms)
+        if (entry == name) return true;
+    return false;
+}
+
+void TfrmMain::OnShowPanelRequest() {
+    POINT p;
+    ::GetCursorPos(&p);
+    if (pressFilter_.IsRepeat(Point{p.x, p.y}, ::GetTickCount())) return;
+    if (IsExcluded(p)) return;
+    if (::IsWindowVisible(hwnd_)) {
+        HidePanel();
+        return;
+    }
+    RECT r;
+    ::GetWindowRect(hwnd_, &r);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
+    const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, ToRect(mi.rcMonitor));
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowPanel();
+}
+
+void TfrmMain::OnTrayNotify(LPARAM what) {
+    if (what == WM_LBUTTONUP) {
+        TogglePanel();
+    } else if (what == WM_RBUTTONUP) {
+        POINT p;
+        ::GetCursorPos(&p);
+        ::SetForegroundWindow(hwnd_);
+        pmuTray.Popup(hwnd_, p.x, p.y);
+        // Without it the menu stays open when the user clicks elsewhere.
+        ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+    }
+}
+
+void TfrmMain::OnPluginNotify(WPARAM wParam) {
+    const int index = static_cast<int>(static_cast<int32_t>(wParam));
+    if (index < 0) {
+        ::ShowWindow(app_, SW_RESTORE);
+        if (::IsWindowVisible(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+        if (frmSettings_ && frmSettings_->Visible()) ::ShowWindow(frmSettings_->Handle(), SW_RESTORE);
+    }
+}
+
+void TfrmMain::TakeForeground() {
+    const DWORD foreground = ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
+    const DWORD self = ::GetCurrentThreadId();
+    if (foreground == self) return;
+    ::AttachThreadInput(foreground, self, TRUE);
+    ::SetForegroundWindow(hwnd_);
+    ::SetFocus(hwnd_);
+    ::AttachThreadInput(foreground, self, FALSE);
+}
+
+void TfrmMain::FormShow() {
+    TakeForeground();
+    TrimWindowProcess(hwnd_);
+}
+
+void TfrmMain::FormHide() { TrimWindowProcess(hwnd_); }
+
+void TfrmMain::DragMouse(HWND control, UINT msg, POINT pt) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        DragStartX = pt.x;
+        DragStartY = pt.y;
+        Dragging = true;
+        ::SetCapture(control);
+        break;
+    case WM_MOUSEMOVE:
+        if (Dragging) {
+            RECT r;
+            ::GetWindowRect(hwnd_, &r);
+            ::SetWindowPos(hwnd_, nullptr, r.left + pt.x - DragStartX, r.top + pt.y - DragStartY, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (Dragging) ::ReleaseCapture();
+        Dragging = false;
+        break;
+    }
+}
+
+void TfrmMain::FormMouseWheel(int delta) {
+    const int n = model_->Panels.Count();
+    if (n < 2) return;
+    model_->SelectTab(WheelTab(delta, model_->Panels.ActiveTab, n));
+}
+
+void TfrmMain::SnapPosition(WINDOWPOS& pos) const {
+    if (pos.flags & SWP_NOMOVE) return;
+    RECT now;
+    ::GetWindowRect(hwnd_, &now);
+    const int width = (pos.flags & SWP_NOSIZE) ? now.right - now.left : pos.cx;
+    const int height = (pos.flags & SWP_NOSIZE) ? now.bottom - now.top : pos.cy;
+    if (width != now.right - now.left || height != now.bottom - now.top) return;  // moved and resized: no snapping
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
+    ::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi);
+    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height, ToRect(mi.rcWork));
+    pos.x = p.X;
+    pos.y = p.Y;
+}
+
 void TfrmMain::OnHotKey(WPARAM id) {
     if (!::IsWindowVisible(hwnd_)) {
         ShowPanel();
@@ -337,6 +517,35 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_HOTKEY:
         OnHotKey(wParam);
+        return 0;
+    case WM_SHOWPANEL:
+        OnShowPanelRequest();
+        return 0;
+    case WM_HIDEPANEL:
+        HidePanel();
+        return 0;
+    case WM_TRAYNOTIFY:
+        OnTrayNotify(lParam);
+        return 0;
+    case WM_PLUGINNOTIFY:
+        OnPluginNotify(wParam);
+        return 0;
+    case WM_SHOWWINDOW:
+        if (wParam)
+            FormShow();
+        else
+            FormHide();
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        SnapPosition(*reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_MOUSEWHEEL:
+        FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        DragMouse(hwnd_, msg, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         return 0;
     case WM_CLOSE:
         Quit(false);

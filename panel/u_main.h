@@ -6,6 +6,7 @@
 #include "Menu.h"
 #include "MyList.h"
 #include "Options.h"
+#include "placement.h"
 
 namespace qb {
 
@@ -45,6 +46,20 @@ private:
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
     void OnHotKey(WPARAM id);
+    void OnShowPanelRequest();
+    void OnTrayNotify(LPARAM what);
+    void OnPluginNotify(WPARAM wParam);
+    void FormShow();
+    void FormHide();
+    void TakeForeground();
+    void TogglePanel();
+    bool IsExcluded(POINT p) const;
+    void DragMouse(HWND control, UINT msg, POINT pt);
+    void FormMouseWheel(int delta);
+    void SnapPosition(WINDOWPOS& pos) const;
+    void BuildTrayMenu();
+    void BuildQBMenu();
+    void PopupAtCursor(ui::PopupMenu& menu);
     bool OnCommand(UINT id, HWND control);
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
 
@@ -55,8 +70,13 @@ private:
     ui::Tooltips tips_;
     ui::TMyPanel Panel2, Panel1, pnlActivePanel;
     ui::TLabel3D Label3D1, bHide, Label3D2, Label3D3, Label3D4, Label3D5, Label3D6, Label3D7, Label3D9;
-    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_};
+    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_}, pmuQB{commands_};
+    ui::UniqueMenu qbAdd_, qbWindows_;
     ui::PopupMenu pmuTray{commands_};
+    ui::UniqueMenu trayPlugins_;
+    PressRepeatFilter pressFilter_;
+    bool Dragging = false;
+    int DragStartX = 0, DragStartY = 0;
     ui::UniqueIcon appIcon_;
     bool shutDownDone_ = false;
     TfrmEdit* frmEdit_ = nullptr;

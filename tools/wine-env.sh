@@ -19,7 +19,7 @@ start() {
 
     # Xvfb picks a free display itself and writes its number to the given descriptor.
     exec 3>"$dir/display"
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 </dev/null &
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 </dev/null &
     local xpid=$!
     exec 3>&-
     for _ in $(seq 1 100); do

@@ -21,6 +21,7 @@ LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDOWN: ++g_middle; ShowCounts(w); return 0;
     case WM_RBUTTONDOWN: ++g_right; ShowCounts(w); return 0;
     case WM_MOUSEMOVE: ++g_moves; ShowCounts(w); return 0;
+    case WM_MOUSEWHEEL: return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(w, msg, wp, lp);
@@ -29,8 +30,9 @@ LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR cmd, int) {
     const bool peek = wcsstr(cmd, L"--peek") != nullptr;
-    int x = 100, y = 100;
+    int x = 100, y = 100, width = 300, height = 200;
     if (const wchar_t* at = wcsstr(cmd, L"--at ")) swscanf(at + 5, L"%d %d", &x, &y);
+    if (const wchar_t* size = wcsstr(cmd, L"--size ")) swscanf(size + 7, L"%d %d", &width, &height);
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = inst;
@@ -38,7 +40,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR cmd, int) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = L"QbClickTarget";
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, 300, 200, nullptr,
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, width, height, nullptr,
                              nullptr, inst, nullptr);
     ShowCounts(w);
     MSG m;

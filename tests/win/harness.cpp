@@ -324,6 +324,12 @@ std::vector<ButtonView> Buttons(HWND page) {
     return out;
 }
 
+HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text) {
+    for (HWND w : ChildrenOfClass(parent, className, false))
+        if (text(WindowText(w))) return w;
+    return nullptr;
+}
+
 HWND FindMessageBox(DWORD pid) { return FindProcessWindow(pid, L"#32770"); }
 
 std::wstring MessageBoxText(HWND box) {

@@ -97,6 +97,9 @@ HWND ShownTabPage(HWND panel);
 std::vector<HWND> TabPages(HWND panel);
 std::vector<ButtonView> Buttons(HWND page);
 
+// The first child (at any depth) of the class whose text satisfies the predicate.
+HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text);
+
 // A message box (#32770) of the process, its text, and closing it with OK.
 HWND FindMessageBox(DWORD pid);
 std::wstring MessageBoxText(HWND box);

@@ -1,0 +1,48 @@
+#include "placement.h"
+
+namespace qb {
+
+Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor) {
+    const int half = width / 2;
+    Point p;
+    if (cursor.X < monitor.Left + half)
+        p.X = monitor.Left;
+    else if (cursor.X > monitor.Right - half)
+        p.X = monitor.Right - width;
+    else
+        p.X = cursor.X - half;
+    if (cursor.Y < monitor.Top + 20)
+        p.Y = monitor.Top;
+    else if (cursor.Y > monitor.Bottom - height + 20)
+        p.Y = monitor.Bottom - height;
+    else
+        p.Y = cursor.Y - 20;
+    return p;
+}
+
+Point SnapToWorkArea(Point p, int width, int height, const Rect& wa) {
+    constexpr int kSnap = 10;
+    auto near = [](int a, int b) { return a - b < kSnap && b - a < kSnap; };
+    if (near(p.X + width, wa.Right)) p.X = wa.Right - width;
+    if (near(p.X, wa.Left)) p.X = wa.Left;
+    if (near(p.Y + height, wa.Bottom)) p.Y = wa.Bottom - height;
+    if (near(p.Y, wa.Top)) p.Y = wa.Top;
+    return p;
+}
+
+int WheelTab(int delta, int activeTab, int tabCount) {
+    if (tabCount < 2) return activeTab;
+    int t = (delta / 120 + activeTab) % tabCount;  // both truncate towards zero
+    if (t < 0) t += tabCount;
+    return t;
+}
+
+bool PressRepeatFilter::IsRepeat(Point at, uint32_t timeMs) {
+    const bool repeat = any_ && at == last_ && timeMs - lastTime_ < kRepeatWindowMs;
+    any_ = true;
+    last_ = at;
+    lastTime_ = timeMs;
+    return repeat;
+}
+
+}  // namespace qb

@@ -1,0 +1,46 @@
+// Where the panel pops up, how it snaps to the work area, which tab the wheel shows,
+// and telling the repeat of one middle press from a new click.
+#pragma once
+#include <cstdint>
+
+namespace qb {
+
+struct Rect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool operator==(const Rect&) const = default;
+};
+
+struct Point {
+    int X = 0, Y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// Centred on the cursor horizontally, its top 20 pixels above it, kept on the monitor
+// under the cursor (on one monitor at 0,0 this is the primary screen).
+Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor);
+
+// Each edge that comes to lie less than 10 pixels from the same edge of the work area
+// moves onto it (left and top win when both would).
+Point SnapToWorkArea(Point topLeft, int width, int height, const Rect& workArea);
+
+// The tab the wheel shows: one notch (120) per tab, wrapping at both ends.
+int WheelTab(int delta, int activeTab, int tabCount);
+
+// One physical middle press may reach the hook several times (peeked, then removed;
+// or once per installed copy of the hook under some systems): the same point within a
+// few tens of milliseconds is the same press.
+class PressRepeatFilter {
+public:
+    static constexpr uint32_t kRepeatWindowMs = 60;
+    // True when this report repeats the previous one and must be ignored.
+    bool IsRepeat(Point at, uint32_t timeMs);
+
+private:
+    bool any_ = false;
+    Point last_{};
+    uint32_t lastTime_ = 0;
+};
+
+}  // namespace qb

@@ -1,0 +1,69 @@
+#include "placement.h"
+
+#include <gtest/gtest.h>
+
+using namespace qb;
+
+TEST(Placement, CentredOnTheCursorAndKeptOnTheScreen) {
+    const Rect screen{0, 0, 1024, 768};
+    struct Case {
+        Point cursor, expected;
+    };
+    const Case cases[] = {
+        {{5, 500}, {0, 480}},      // left edge
+        {{1020, 760}, {764, 610}},  // bottom right corner
+        {{500, 10}, {370, 0}},     // top edge
+        {{500, 300}, {370, 280}},  // free
+        {{130, 20}, {0, 0}},       // exactly half: P.x < half is false, left = 0 all the same
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaceAtCursor(c.cursor, 260, 158, screen), c.expected) << c.cursor.X << "," << c.cursor.Y;
+}
+
+TEST(Placement, OnTheMonitorUnderTheCursor) {
+    const Rect second{1024, 0, 2304, 1024};  // right of a 1024-wide primary
+    EXPECT_EQ(PlaceAtCursor({1030, 500}, 260, 158, second), (Point{1024, 480}));
+    EXPECT_EQ(PlaceAtCursor({2300, 1020}, 260, 158, second), (Point{2044, 866}));
+    EXPECT_EQ(PlaceAtCursor({1700, 300}, 260, 158, second), (Point{1570, 280}));
+    const Rect left{-1280, 0, 0, 1024};
+    EXPECT_EQ(PlaceAtCursor({-5, 500}, 260, 158, left), (Point{-260, 480}));
+}
+
+TEST(Placement, EdgesWithinNinePixelsSnapOntoTheWorkArea) {
+    const Rect wa{0, 0, 1024, 738};  // a taskbar below
+    struct Case {
+        Point in, out;
+    };
+    const Case cases[] = {
+        {{1, 300}, {0, 300}},    {{9, 300}, {0, 300}},     {{10, 300}, {10, 300}}, {{-9, 300}, {0, 300}},
+        {{-10, 300}, {-10, 300}}, {{760, 300}, {764, 300}}, {{300, 575}, {300, 580}}, {{300, 5}, {300, 0}},
+        {{300, 589}, {300, 580}}, {{300, 590}, {300, 590}}, {{300, 300}, {300, 300}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SnapToWorkArea(c.in, 260, 158, wa), c.out) << c.in.X << "," << c.in.Y;
+}
+
+TEST(Placement, WheelMovesOneTabPerNotchAndWraps) {
+    struct Case {
+        int delta, active, count, expected;
+    };
+    const Case cases[] = {
+        {120, 2, 3, 0},  {-120, 2, 3, 1}, {-120, 0, 3, 2}, {240, 0, 3, 2}, {360, 1, 3, 1},
+        {60, 1, 3, 1},   {-119, 1, 3, 1}, {120, 0, 1, 0},  {-240, 0, 3, 1}, {120, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WheelTab(c.delta, c.active, c.count), c.expected) << c.delta << " " << c.active << "/" << c.count;
+}
+
+TEST(Placement, RepeatsOfOnePressAreNotNewClicks) {
+    PressRepeatFilter f;
+    EXPECT_FALSE(f.IsRepeat({100, 100}, 1000));
+    EXPECT_TRUE(f.IsRepeat({100, 100}, 1000));   // peeked, then removed
+    EXPECT_TRUE(f.IsRepeat({100, 100}, 1030));   // a third report of the same press
+    EXPECT_FALSE(f.IsRepeat({100, 100}, 1400));  // a genuine second click at the same place
+    EXPECT_FALSE(f.IsRepeat({101, 100}, 1401));  // elsewhere at once: a new press
+    EXPECT_FALSE(f.IsRepeat({101, 100}, 1401 + PressRepeatFilter::kRepeatWindowMs));
+    // The tick counter wraps around after 49 days.
+    PressRepeatFilter w;
+    EXPECT_FALSE(w.IsRepeat({5, 5}, 0xFFFFFFF0u));
+    EXPECT_TRUE(w.IsRepeat({5, 5}, 0x00000010u));
+}

@@ -1,0 +1,314 @@
+// The panel at hand: middle clicks, outside clicks, exclusions, hotkey, tray, wheel,
+// dragging, menus that suspend hiding, and the clock; with real X input.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace qbt;
+
+namespace {
+
+std::string Settings(bool keepOnTop, const std::vector<std::wstring>& excluded = {}, int tabs = 1,
+                     int buttonsOnFirst = 8, int left = 433, int top = 236) {
+    std::string s;
+    auto line = [&s](const std::string& t) { s += t + "\r\n"; };
+    line("Quillbank Settings File");
+    line("\x04" "Application Settings");
+    line(std::to_string(top));
+    line(std::to_string(left));
+    for (const char* l : {"255", "TRUE", "TRUE", "145", "0", "7", "TRUE"}) line(l);
+    line(keepOnTop ? "TRUE" : "FALSE");
+    line("\x04" "Program List");
+    for (const auto& e : excluded) line(std::string(e.begin(), e.end()));
+    line("\x04" "Items List");
+    for (int t = 0; t < tabs; ++t) {
+        line("\x02");
+        line("Tab" + std::to_string(t + 1));
+        for (int b = 0; t == 0 && b < buttonsOnFirst; ++b)
+            for (const std::string& f : {"C:\\nowhere\\f" + std::to_string(b) + ".txt", std::string("0"),
+                                         std::string(""), std::string(""), std::string("0"), std::string(""),
+                                         std::string(""), std::string("1")})
+                line(f);
+    }
+    return s;
+}
+
+RECT WindowRect(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+struct Counts {
+    int left = -1, middle = -1, right = -1, moves = -1;
+};
+Counts ReadCounts(HWND target) {
+    Counts c;
+    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d", &c.left, &c.middle, &c.right, &c.moves);
+    return c;
+}
+
+// A program filling the whole screen behind the panel, so every click lands on a
+// window (the bare X root would reach no program at all).
+struct Backdrop {
+    Backdrop() {
+        proc = Process::Start(Quote(TestBinDir() + L"\\clicktarget.exe") + L" --at 0 0 --size 1024 768");
+        window = WaitForProcessWindow(proc.Pid(), L"QbClickTarget");
+    }
+    // Clicks a button at a point and waits until the backdrop has the press, or, over
+    // the panel, until the panel has handled what the hook sent for it.
+    void Click(int x, int y, int button = 2) {
+        const Counts before = ReadCounts(window);
+        ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
+                          std::to_string(button)),
+                  0);
+        WaitFor([&] {
+            const Counts now = ReadCounts(window);
+            return button == 1 ? now.left > before.left : button == 2 ? now.middle > before.middle
+                                                                      : now.right > before.right;
+        }, 3000);
+    }
+    Process proc;
+    HWND window = nullptr;
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void StartPanel(const std::string& settings) {
+        panel = std::make_unique<Panel>(std::vector<std::wstring>{},
+                                        [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", settings); });
+        ASSERT_TRUE(panel->Window());
+        ASSERT_TRUE(backdrop.window);
+        ASSERT_TRUE(MovePointerInto(900, 700, [&] { return ReadCounts(backdrop.window).moves; }));
+    }
+    void Hide() {
+        ::ShowWindow(panel->Window(), SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return !Visible(); }));
+    }
+    bool Visible() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
+    // Waits until the panel has handled everything queued for it.
+    void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000); }
+
+    Backdrop backdrop;
+    std::unique_ptr<Panel> panel;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, MiddleClickShowsCentredOnTheCursorAndTheNextHides) {
+    StartPanel(Settings(true));  // 8 buttons: a 260 x 158 panel
+    struct Case {
+        int x, y, left, top;
+    };
+    for (const Case c : {Case{5, 500, 0, 480}, Case{1020, 760, 764, 610}, Case{500, 10, 370, 0}}) {
+        Hide();
+        backdrop.Click(c.x, c.y);
+        ASSERT_TRUE(WaitFor([&] { return Visible(); })) << "at " << c.x << "," << c.y;
+        Settle();
+        EXPECT_TRUE(Visible()) << "one press shows the panel and leaves it shown";
+        const RECT r = WindowRect(panel->Window());
+        EXPECT_EQ(r.left, c.left) << "at " << c.x << "," << c.y;
+        EXPECT_EQ(r.top, c.top) << "at " << c.x << "," << c.y;
+        EXPECT_EQ(r.right - r.left, 260);
+        EXPECT_EQ(r.bottom - r.top, 158);
+    }
+    // The next middle click hides it, also over the panel itself.
+    const RECT r = WindowRect(panel->Window());
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 100) + " " + std::to_string(r.top + 120) + " click 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Visible(); }));
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, OutsideClickHidesUnlessKeptOnTop) {
+    StartPanel(Settings(false));  // shown at start
+    ASSERT_TRUE(Visible());
+    const RECT r = WindowRect(panel->Window());
+    // Inside (the empty part of the tab page): stays.
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 200) + " " + std::to_string(r.bottom - 20) + " click 1"),
+              0);
+    Settle();
+    EXPECT_TRUE(Visible());
+    backdrop.Click(100, 100, 1);
+    EXPECT_TRUE(WaitFor([&] { return !Visible(); })) << "a left click outside hides it";
+    backdrop.Click(500, 400);
+    ASSERT_TRUE(WaitFor([&] { return Visible(); }));
+    backdrop.Click(100, 100, 3);
+    EXPECT_TRUE(WaitFor([&] { return !Visible(); })) << "a right click outside hides it";
+    EXPECT_EQ(panel->Close(), 0u);
+
+    StartPanel(Settings(true));
+    backdrop.Click(100, 100, 1);
+    Settle();
+    EXPECT_TRUE(Visible()) << "kept on top";
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, MiddleClickOverAnExcludedProgramDoesNothing) {
+    wchar_t path[MAX_PATH];
+    DWORD n = MAX_PATH;
+    ASSERT_TRUE(::QueryFullProcessImageNameW(backdrop.proc.Handle(), 0, path, &n));
+    const std::wstring exact(path, n);
+    std::wstring otherCase = exact;
+    for (auto& c : otherCase) c = static_cast<wchar_t>(::towlower(c));
+    ASSERT_NE(otherCase, exact);
+
+    StartPanel(Settings(true, {L"C:\\Games\\game.exe", exact}));
+    Hide();
+    backdrop.Click(500, 400);
+    Settle();
+    EXPECT_FALSE(Visible()) << "a hidden panel stays hidden";
+    ::ShowWindow(panel->Window(), SW_SHOWNA);
+    ASSERT_TRUE(WaitFor([&] { return Visible(); }));
+    backdrop.Click(500, 400);
+    Settle();
+    EXPECT_TRUE(Visible()) << "a visible panel stays visible";
+    EXPECT_EQ(panel->Close(), 0u);
+
+    StartPanel(Settings(true, {otherCase}));
+    Hide();
+    backdrop.Click(500, 400);
+    EXPECT_TRUE(WaitFor([&] { return Visible(); })) << "the comparison is case-sensitive";
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, HotKeyShowsWhereItWasAndHides) {
+    StartPanel(Settings(true));
+    const RECT before = WindowRect(panel->Window());
+    auto pressScrollLock = [] {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = VK_SCROLL;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, in, sizeof(INPUT));
+    };
+    pressScrollLock();
+    ASSERT_TRUE(WaitFor([&] { return !Visible(); })) << "the hotkey hides a visible panel";
+    pressScrollLock();
+    ASSERT_TRUE(WaitFor([&] { return Visible(); })) << "and shows a hidden one";
+    const RECT after = WindowRect(panel->Window());
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    // A second copy's request (wParam 1) never hides.
+    ::PostMessageW(panel->Window(), WM_HOTKEY, 1, 0);
+    Settle();
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, TakenHotKeyIsReportedAndThePanelRunsOn) {
+    ASSERT_TRUE(::RegisterHotKey(nullptr, 0x7001, 0, VK_SCROLL));
+    StartPanel(Settings(true));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel->Proc().Pid())) != nullptr; }));
+    EXPECT_EQ(MessageBoxText(box), L"Не могу зарегистрировать горячую клавишу ScrollLock.\r\nИзмените ее!");
+    CloseMessageBox(box);
+    EXPECT_TRUE(WaitFor([&] { return Visible(); }));
+    ::UnregisterHotKey(nullptr, 0x7001);
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, TrayIconTogglesAndItsMenuEnds) {
+    StartPanel(Settings(true));
+    constexpr UINT WM_TRAYNOTIFY = 0x8502;
+    ::PostMessageW(panel->Window(), WM_TRAYNOTIFY, 0, WM_LBUTTONUP);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(); }));
+    ::PostMessageW(panel->Window(), WM_TRAYNOTIFY, 0, WM_LBUTTONUP);
+    ASSERT_TRUE(WaitFor([&] { return Visible(); }));
+
+    ::DeleteFileW((panel->Folder() / L"qbsettings.dat").c_str());
+    ASSERT_EQ(Xdotool("mousemove 600 400"), 0);
+    ::PostMessageW(panel->Window(), WM_TRAYNOTIFY, 0, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindProcessWindow(panel->Proc().Pid(), L"#32768")) != nullptr &&
+                                ::IsWindowVisible(menu); }))
+        << "the tray menu opens";
+    // "Выход" is its last entry.
+    const RECT m = WindowRect(menu);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 20) + " " + std::to_string(m.bottom - 8) + " click 1"), 0);
+    DWORD code = 0xFFFFFFFF;
+    EXPECT_TRUE(panel->Proc().WaitExit(15000, &code)) << "\"Выход\" ends the program";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(FileExists(panel->Folder() / L"qbsettings.dat")) << "after saving";
+}
+
+TEST_F(MainWindow, WheelTurnsTabsAndWraps) {
+    StartPanel(Settings(true, {}, 3, 1));
+    const RECT r = WindowRect(panel->Window());
+    const std::string over = "mousemove " + std::to_string(r.left + 130) + " " + std::to_string(r.top + 120);
+    auto shown = [&] { return WindowText(ShownTabPage(panel->Window())); };
+    ASSERT_EQ(shown(), L"Tab1");
+    ASSERT_EQ(Xdotool(over + " click 5"), 0);  // towards the user
+    ASSERT_TRUE(WaitFor([&] { return shown() == L"Tab3"; })) << "wraps back to the last tab";
+    ASSERT_EQ(Xdotool(over + " click 4"), 0);  // away from the user
+    ASSERT_TRUE(WaitFor([&] { return shown() == L"Tab1"; })) << "one notch away from the third shows the first";
+    ASSERT_EQ(Xdotool(over + " click 5 click 5"), 0);
+    EXPECT_TRUE(WaitFor([&] { return shown() == L"Tab2"; })) << "one notch towards from the third shows the second";
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, DraggedByHeaderAndTabBarAndSnapsToTheEdge) {
+    StartPanel(Settings(true));
+    RECT r = WindowRect(panel->Window());
+    // The title strip between the hot spots and the clock, then the tab bar.
+    auto drag = [&](int fromX, int fromY, int dx, int dy) {
+        ASSERT_EQ(Xdotool("mousemove " + std::to_string(fromX) + " " + std::to_string(fromY) +
+                          " mousedown 1 mousemove_relative -- " + std::to_string(dx / 2) + " " +
+                          std::to_string(dy / 2) + " mousemove_relative -- " + std::to_string(dx - dx / 2) + " " +
+                          std::to_string(dy - dy / 2) + " mouseup 1"),
+                  0);
+    };
+    drag(r.left + 140, r.top + 8, 100, 50);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(panel->Window()).left == r.left + 100; }));
+    EXPECT_EQ(WindowRect(panel->Window()).top, r.top + 50);
+    r = WindowRect(panel->Window());
+    drag(r.left + 40, r.top + 70, -(r.left - 6), 30);  // the tab bar; left edge ends 6 px from the screen's
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(panel->Window()).top == r.top + 30; }));
+    EXPECT_EQ(WindowRect(panel->Window()).left, 0) << "snapped onto the work area's edge";
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, OpenMenuSuspendsHidingUntilItCloses) {
+    // Mostly off the right edge of the screen: the menu opens to the left, outside the panel.
+    StartPanel(Settings(false, {}, 1, 8, 964, 300));
+    ASSERT_TRUE(Visible());
+    const RECT r = WindowRect(panel->Window());
+    // The hot spot "QB Меню" at (15, 19) in the header.
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 28) + " " + std::to_string(r.top + 32) + " click 1"), 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindProcessWindow(panel->Proc().Pid(), L"#32768")) != nullptr &&
+                                ::IsWindowVisible(menu); }));
+    const RECT m = WindowRect(menu);
+    ASSERT_LT(m.left, r.left - 20) << "the menu reaches outside the panel";
+    // A click on the menu's "Добавить" (its third line) opens a submenu and runs nothing.
+    const int x = m.left + 10;
+    const int y = m.top + 37;
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+    Settle();
+    EXPECT_TRUE(Visible()) << "a click on the open menu does not hide the panel";
+    ASSERT_EQ(Xdotool("key Escape key Escape key Escape"), 0);
+    ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(panel->Proc().Pid(), L"#32768") == nullptr ||
+                                     !::IsWindowVisible(FindProcessWindow(panel->Proc().Pid(), L"#32768")); }));
+    backdrop.Click(100, 700, 1);
+    EXPECT_TRUE(WaitFor([&] { return !Visible(); })) << "after the menu closed, an outside click hides again";
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
+TEST_F(MainWindow, ClockShowsTheTimeAndTicks) {
+    StartPanel(Settings(true));
+    HWND clock = nullptr;
+    // The clock is the TLabel3D of the header whose text is a date.
+    ASSERT_TRUE(WaitFor([&] {
+        clock = FindChild(panel->Window(), L"TLabel3D", [](const std::wstring& t) {
+            return t.size() >= 8 && t.find(L'.') != std::wstring::npos && t.find(L':') != std::wstring::npos;
+        });
+        return clock != nullptr;
+    }));
+    SYSTEMTIME st;
+    ::GetLocalTime(&st);
+    wchar_t date[64];
+    ::GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 64);
+    EXPECT_EQ(WindowText(clock).rfind(date, 0), 0u) << "starts with today's date";
+    const std::wstring first = WindowText(clock);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(clock) != first; }, 3000)) << "changes each second";
+    EXPECT_EQ(panel->Close(), 0u);
+}
