@@ -330,7 +330,13 @@ HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(c
     return nullptr;
 }
 
-HWND FindMessageBox(DWORD pid) { return FindProcessWindow(pid, L"#32770"); }
+std::wstring MessageBoxText(HWND box);
+
+// Only once it is shown with its text: the box exists a moment before it is filled in.
+HWND FindMessageBox(DWORD pid) {
+    HWND box = FindProcessWindow(pid, L"#32770");
+    return (box && ::IsWindowVisible(box) && !MessageBoxText(box).empty()) ? box : nullptr;
+}
 
 std::wstring MessageBoxText(HWND box) {
     // The text control's id differs between Windows and Wine: take the static with text.

@@ -72,6 +72,22 @@ struct Backdrop {
     HWND window = nullptr;
 };
 
+BOOL CALLBACK FindVisibleMenu(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<std::pair<DWORD, bool>*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[16] = {};
+    ::GetClassNameW(w, cls, 16);
+    if (pid == q->first && lstrcmpW(cls, L"#32768") == 0 && ::IsWindowVisible(w)) q->second = true;
+    return TRUE;
+}
+
+bool AnyVisibleMenu(DWORD pid) {
+    std::pair<DWORD, bool> q{pid, false};
+    ::EnumWindows(FindVisibleMenu, reinterpret_cast<LPARAM>(&q));
+    return q.second;
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     void StartPanel(const std::string& settings) {
@@ -285,9 +301,11 @@ TEST_F(MainWindow, OpenMenuSuspendsHidingUntilItCloses) {
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
     Settle();
     EXPECT_TRUE(Visible()) << "a click on the open menu does not hide the panel";
-    ASSERT_EQ(Xdotool("key Escape key Escape key Escape"), 0);
-    ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(panel->Proc().Pid(), L"#32768") == nullptr ||
-                                     !::IsWindowVisible(FindProcessWindow(panel->Proc().Pid(), L"#32768")); }));
+    // A click elsewhere closes the menu; it is still open while the press is handled.
+    ASSERT_EQ(Xdotool("mousemove 100 700 click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !AnyVisibleMenu(panel->Proc().Pid()); }));
+    Settle();
+    EXPECT_TRUE(Visible());
     backdrop.Click(100, 700, 1);
     EXPECT_TRUE(WaitFor([&] { return !Visible(); })) << "after the menu closed, an outside click hides again";
     EXPECT_EQ(panel->Close(), 0u);
