@@ -1,0 +1,219 @@
+// Start-up of the real panel with an empty settings file and with 1,000 buttons on 10
+// tabs, the time from WM_SHOWPANEL to a visible foreground panel against showing a bare
+// popup window, the exclusion lookup with 20 entries, and the working set. Run under
+// Wine by tools/bench.sh; prints a table.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "settings_file.h"
+#include "u_Funcs.h"
+
+namespace {
+
+double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Row(const char* name, double value, const char* unit, const std::string& note = {}) {
+    printf("| %-52s | %12.3f %-4s | %s\n", name, value, unit, note.c_str());
+}
+
+void CopyFolder(const std::wstring& from, const std::wstring& to) {
+    CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((from + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring n = fd.cFileName;
+        if (n == L"." || n == L"..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyFolder(from + L"\\" + n, to + L"\\" + n);
+        else
+            CopyFileW((from + L"\\" + n).c_str(), (to + L"\\" + n).c_str(), FALSE);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+}
+
+void WriteFile(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD w = 0;
+    ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &w, nullptr);
+    CloseHandle(f);
+}
+
+std::string SettingsWith(int tabs, int perTab) {
+    qb::SettingsData d;
+    d.UseMouseHook = false;  // no global hook: the bench measures the panel alone
+    d.UseHotKey = false;
+    d.ShowTrayIcon = false;
+    for (int t = 0; t < tabs; ++t) {
+        qb::TabData tab;
+        tab.Name = L"Tab " + std::to_wstring(t);
+        for (int b = 0; b < perTab; ++b)
+            tab.Buttons.push_back({L"C:\\windows\\notepad.exe", 0, L"Button " + std::to_wstring(b), L"", 0, L"", L"", 1});
+        d.Tabs.push_back(std::move(tab));
+    }
+    return qb::SerializeSettings(d);
+}
+
+struct Started {
+    double seconds = 0;
+    SIZE_T workingSet = 0, afterTrim = 0;
+};
+
+// Starts the panel in a fresh folder and waits until its window is visible.
+Started StartPanel(const std::wstring& dist, const std::wstring& folder, const std::string& settings) {
+    CopyFolder(dist, folder);
+    WriteFile(folder + L"\\qbsettings.dat", settings);
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + folder + L"\\qbpanel.exe\"";
+    Started r;
+    const double t0 = Now();
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return r;
+    HWND w = nullptr;
+    while (Now() - t0 < 60) {
+        w = FindWindowW(L"TfrmMain", L"Quillbank 2 beta");
+        if (w && IsWindowVisible(w)) break;
+        Sleep(1);
+    }
+    r.seconds = Now() - t0;
+    WaitForInputIdle(pi.hProcess, 10000);
+    PROCESS_MEMORY_COUNTERS pmc{};
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
+    r.workingSet = pmc.WorkingSetSize;
+    // Hidden and shown again: the panel trims its working set each time.
+    ShowWindow(w, SW_HIDE);
+    WaitForInputIdle(pi.hProcess, 10000);
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
+    r.afterTrim = pmc.WorkingSetSize;
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return r;
+}
+
+void StartUp(const std::wstring& dist) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::vector<double> empty, full;
+    Started lastEmpty, lastFull;
+    for (int round = 0; round < 3; ++round) {
+        const std::wstring base = std::wstring(tmp) + L"qbbench" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                  std::to_wstring(round);
+        lastEmpty = StartPanel(dist, base + L"e", SettingsWith(1, 0));
+        empty.push_back(lastEmpty.seconds);
+        lastFull = StartPanel(dist, base + L"f", SettingsWith(10, 100));
+        full.push_back(lastFull.seconds);
+    }
+    char note[96];
+    snprintf(note, sizeof(note), "ratio to an empty settings file: %.2f", Median(full) / Median(empty));
+    Row("start-up to visible panel, 1,000 buttons on 10 tabs", Median(full) * 1e3, "ms", note);
+    Row("start-up to visible panel, empty settings file", Median(empty) * 1e3, "ms");
+    Row("working set after start, 1,000 buttons", lastFull.workingSet / 1024.0, "KiB");
+    Row("working set after the trim, 1,000 buttons", lastFull.afterTrim / 1024.0, "KiB");
+    Row("working set after start, empty", lastEmpty.workingSet / 1024.0, "KiB");
+}
+
+LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+
+void ShowLatency(const std::wstring& dist) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    const std::wstring folder = std::wstring(tmp) + L"qbbenchshow" + std::to_wstring(GetCurrentProcessId());
+    CopyFolder(dist, folder);
+    WriteFile(folder + L"\\qbsettings.dat", SettingsWith(1, 8));
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + folder + L"\\qbpanel.exe\"";
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return;
+    WaitForInputIdle(pi.hProcess, 10000);
+    HWND panel = nullptr;
+    for (int i = 0; i < 5000 && !(panel = FindWindowW(L"TfrmMain", L"Quillbank 2 beta")); ++i) Sleep(1);
+    std::vector<double> real, bare;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BareProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QbBenchBare";
+    RegisterClassW(&wc);
+    HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"bare", WS_POPUP, 100, 100, 260,
+                                 158, nullptr, nullptr, wc.hInstance, nullptr);
+    for (int i = 0; i < 15 && panel; ++i) {
+        ShowWindow(panel, SW_HIDE);
+        WaitForInputIdle(pi.hProcess, 5000);
+        const double t0 = Now();
+        DWORD_PTR res;
+        SendMessageTimeoutW(panel, 0x8501, 0x207, 0, SMTO_NORMAL, 5000, &res);
+        while (!(IsWindowVisible(panel) && GetForegroundWindow() == panel) && Now() - t0 < 5) Sleep(0);
+        real.push_back(Now() - t0);
+
+        ShowWindow(popup, SW_HIDE);
+        const double t1 = Now();
+        ShowWindow(popup, SW_SHOW);
+        SetForegroundWindow(popup);
+        while (!(IsWindowVisible(popup) && GetForegroundWindow() == popup) && Now() - t1 < 5) Sleep(0);
+        bare.push_back(Now() - t1);
+    }
+    DestroyWindow(popup);
+    if (!real.empty()) {
+        char note[64];
+        snprintf(note, sizeof(note), "ratio to a bare popup window: %.2f", Median(real) / Median(bare));
+        Row("WM_SHOWPANEL to visible foreground panel", Median(real) * 1e3, "ms", note);
+        Row("bare popup window to visible foreground", Median(bare) * 1e3, "ms");
+    }
+    if (panel) PostMessageW(panel, WM_CLOSE, 0, 0);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+// The exclusion test of a middle click: the owning process named, then 20 compares.
+void ExclusionLookup() {
+    HWND own = CreateWindowW(L"STATIC", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::wstring> excluded;
+    for (int i = 0; i < 20; ++i) excluded.push_back(L"C:\\Programs\\app" + std::to_wstring(i) + L".exe");
+    std::vector<double> owner, full;
+    int hits = 0;
+    for (int i = 0; i < 50; ++i) {
+        double t0 = Now();
+        DWORD pid = 0;
+        GetWindowThreadProcessId(own, &pid);
+        const std::wstring name = qb::GetProcessModuleName(pid, true);
+        for (const auto& e : excluded) hits += e == name;
+        owner.push_back(Now() - t0);
+        t0 = Now();
+        const std::wstring all = qb::GetWindowProgram(own);
+        for (const auto& e : excluded) hits += e == all;
+        full.push_back(Now() - t0);
+    }
+    DestroyWindow(own);
+    char note[80];
+    snprintf(note, sizeof(note), "walk over every process instead: %.1f us (%d hits)", Median(full) * 1e6, hits);
+    Row("exclusion lookup, 20 excluded programs", Median(owner) * 1e6, "us", note);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring dist = argc > 1 ? argv[1] : L".";
+    StartUp(dist);
+    ShowLatency(dist);
+    ExclusionLookup();
+    return 0;
+}
