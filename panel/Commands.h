@@ -7,11 +7,19 @@
 namespace qb {
 
 enum : UINT {
-    kCmdEditButton = 100,      // "Редактировать": the item editor for the button in lParam
-    kCmdDeleteButton = 101,    // "Удалить"
+    kCmdEditButton = 100,        // "Редактировать": the item editor for the button in lParam
+    kCmdDeleteButton = 101,      // "Удалить"
     kCmdButtonProperties = 102,  // "Свойства"
-    kCmdSettings = 110,        // the hot spot "Настройки": the settings window
-    kCmdExit = 120,            // "Выход"
+    kCmdAddFile = 103,           // "Файл"
+    kCmdAddFolder = 104,         // "Папку"
+    kCmdAddLink = 105,           // "Интернет-ссылку"
+    kCmdHidePanel = 106,         // "Свернуть"
+    kCmdSettings = 110,          // "Настройки": the settings window
+    kCmdControlPanel = 111,      // "Панель управления"
+    kCmdExit = 120,              // "Выход"
+    kCmdAddTab = 130,            // "Добавить закладку"
+    kCmdDeleteTab = 131,         // "Удалить закладку"
+    kCmdTabProperties = 132,     // "Свойства закладки"
 };
 
 }  // namespace qb

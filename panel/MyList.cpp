@@ -47,8 +47,8 @@ int Launcher::AddTab(const std::wstring& name) {
     tab->Panel->Create(host_.ButtonArea, L"TMyPanel", name, 0, 0, area.right, area.bottom, ui::TMyPanel::Frame::Bevel,
                        RGB(255, 255, 255), false);
     HWND page = tab->Panel->Handle();
-    tab->Panel->OnContextMenu = [this, page](POINT pt) {
-        if (host_.PageMenu) host_.PageMenu(page, pt);
+    tab->Panel->OnContextMenu = [this, page](POINT pt, HWND source) {
+        if (host_.PageMenu) host_.PageMenu(source ? source : page, pt);
     };
     if (host_.Tips) host_.Tips->Add(page);
     tab->MenuTag = n;

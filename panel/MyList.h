@@ -44,8 +44,8 @@ struct PanelHost {
     std::function<void(int height)> SetPanelHeight;
     std::function<void(const std::wstring& name)> ShowTabName;  // the tab bar
     std::function<void(int tag)> ButtonClicked;
-    std::function<void(HWND button, POINT screen)> ButtonMenu;  // the button menu
-    std::function<void(HWND page, POINT screen)> PageMenu;
+    // The button menu, opened on a button or on the empty part of a page.
+    std::function<void(HWND buttonOrPage, POINT screen)> PageMenu;
 };
 
 class TPanelList {

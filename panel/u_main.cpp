@@ -1,5 +1,6 @@
 #include "u_main.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include "Commands.h"
@@ -182,11 +183,26 @@ void TfrmMain::CreateControls() {
                           RGB(236, 240, 248));
     pnlActivePanel.ShowCaption = true;
     pnlActivePanel.Font = ui::GetFont(L"Verdana", 7);
-    pnlActivePanel.OnContextMenu = [this](POINT pt) { pmuPanels.Popup(hwnd_, pt.x, pt.y); };
-    pnlActivePanel.OnMouse = [this](UINT msg, POINT pt, WPARAM) { DragMouse(pnlActivePanel.Handle(), msg, pt); };
+    pnlActivePanel.OnContextMenu = [this](POINT pt, HWND) { pmuPanels.Popup(hwnd_, pt.x, pt.y); };
+    pnlActivePanel.OnMouse = [this](UINT msg, POINT pt, WPARAM) {
+        DragMouse(pnlActivePanel.Handle(), msg, pt);
+        // A click is a press and release; the release that ends a double-click is none.
+        if (msg == WM_LBUTTONDOWN) tabBarPressed_ = true;
+        if (msg == WM_LBUTTONUP && tabBarPressed_) HideInlineEditor();  // pnlActivePanelClick
+        if (msg == WM_LBUTTONUP) tabBarPressed_ = false;
+    };
+    pnlActivePanel.OnDoubleClick = [this] {  // pnlActivePanelDblClick: the hint stays as it was
+        tabBarPressed_ = false;
+        ShowInlineEditor(model_ ? model_->Panels.Name(model_->Panels.ActiveTab) : L"", 0, L"");
+    };
+    edtPanelRename = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, (width - 161) / 2, 1, 161, 12,
+                                       pnlActivePanel.Handle(), nullptr, ui::Instance(), nullptr);
+    ::SendMessageW(edtPanelRename, WM_SETFONT, reinterpret_cast<WPARAM>(ui::GetFont(L"Verdana", 7)), 0);
+    ::SetWindowSubclass(edtPanelRename, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    BuildButtonMenus();
     // Menus that suspend hiding while they are open: a click on them is outside the panel.
-    for (ui::TMyExtPopupMenu* m : {&pmuPanels, &pmuButtons, &pmuQB}) {
-        m->OnPopup = [] { SetTempOnTopValue(TRUE); };
+    for (ui::TMyExtPopupMenu* m : {&pmuPanels, &pmuButtons, &pmuQB, &pmuCdRom}) {
+        if (m != &pmuButtons) m->OnPopup = [] { SetTempOnTopValue(TRUE); };  // pmuButtonsPopup raises it too
         m->OnHide = [] { SetTempOnTopValue(FALSE); };
     }
     BuildTrayMenu();
@@ -196,6 +212,12 @@ void TfrmMain::CreateControls() {
         HidePanel();
         if (frmSettings_) frmSettings_->ShowSettings();
     };
+    Label3D4.OnClick = [this] {
+        POINT p;
+        ::GetCursorPos(&p);
+        cd_.Label3D4Click(hwnd_, p);
+    };
+    Label3D4.OnContextMenu = [this](POINT p) { pmuCdRom.Popup(hwnd_, p.x, p.y); };
     Label3D7.OnClick = [this] {
         ::MessageBoxW(hwnd_, L"Помощь будет в финал версии...", kTitle, MB_OK);
     };
@@ -217,7 +239,10 @@ void TfrmMain::CreateControls() {
     host.ButtonClicked = [this](int tag) {
         if (tag >= 0 && tag < model_->Items.Count()) OpenItem(model_->Items[tag], hwnd_);
     };
-    host.PageMenu = [this](HWND, POINT pt) { pmuButtons.Popup(hwnd_, pt.x, pt.y); };
+    host.PageMenu = [this](HWND source, POINT pt) {
+        menuButton_ = source;
+        pmuButtons.Popup(hwnd_, pt.x, pt.y);
+    };
     model_ = std::make_unique<Launcher>(std::move(host));
 }
 
@@ -256,6 +281,7 @@ void TfrmMain::StartUp() {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow), r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
+    cd_.BuildCdMenu();
     SetText(kTitle);
     Panel1.SetColor(RGB(255, 255, 255));
 }
@@ -324,18 +350,14 @@ void TfrmMain::BuildTrayMenu() {
 void TfrmMain::BuildQBMenu() {
     pmuQB.AddItem(L"Настройки", [this] { OnCommand(kCmdSettings, nullptr); });
     pmuQB.AddSeparator();
-    // The entries of this submenu have no action of their own; the button menu's add.
-    qbAdd_.reset(::CreatePopupMenu());
-    ::AppendMenuW(qbAdd_.get(), MF_STRING, 0, L"Файл");
-    ::AppendMenuW(qbAdd_.get(), MF_STRING, 0, L"Папку");
-    ::AppendMenuW(qbAdd_.get(), MF_STRING, 0, L"Интернет-ссылку");
-    pmuQB.AddSubmenu(L"Добавить", qbAdd_.get());
+    // Its "Добавить" entries do what the button menu's do.
+    pmuQBAdd.AddItem(L"Файл", [this] { OnCommand(kCmdAddFile, nullptr); }, kCmdAddFile);
+    pmuQBAdd.AddItem(L"Папку", [this] { OnCommand(kCmdAddFolder, nullptr); }, kCmdAddFolder);
+    pmuQBAdd.AddItem(L"Интернет-ссылку", [this] { OnCommand(kCmdAddLink, nullptr); }, kCmdAddLink);
+    pmuQB.AddSubmenu(L"Добавить", pmuQBAdd.Handle());
     pmuQB.AddSeparator();
     qbWindows_.reset(::CreatePopupMenu());
-    const UINT control = commands_.Add([this] {
-        ::ShellExecuteW(hwnd_, nullptr, L"control.exe", nullptr, nullptr, SW_SHOWMAXIMIZED);
-        HidePanel();
-    });
+    const UINT control = commands_.Add([this] { OnCommand(kCmdControlPanel, nullptr); }, kCmdControlPanel);
     ::AppendMenuW(qbWindows_.get(), MF_STRING, control, L"Панель управления");
     pmuQB.AddSubmenu(L"Windows", qbWindows_.get());
     pmuQB.AddSeparator();
@@ -424,7 +446,10 @@ void TfrmMain::FormShow() {
     TrimWindowProcess(hwnd_);
 }
 
-void TfrmMain::FormHide() { TrimWindowProcess(hwnd_); }
+void TfrmMain::FormHide() {
+    HideInlineEditor();  // what was typed is dropped
+    TrimWindowProcess(hwnd_);
+}
 
 void TfrmMain::DragMouse(HWND control, UINT msg, POINT pt) {
     switch (msg) {
@@ -480,27 +505,6 @@ void TfrmMain::OnHotKey(WPARAM id) {
     }
 }
 
-int TfrmMain::TagOfButton(HWND button) const {
-    for (int i = 0; i < model_->Items.Count(); ++i)
-        if (model_->Items.Items[i]->Button->Handle() == button) return i;
-    return -1;
-}
-
-bool TfrmMain::OnCommand(UINT id, HWND control) {
-    switch (id) {
-    case kCmdEditButton:
-        if (const int tag = TagOfButton(control); tag >= 0 && frmEdit_) frmEdit_->EditItem(tag);
-        return true;
-    case kCmdSettings:
-        if (frmSettings_) frmSettings_->ShowSettings();
-        return true;
-    case kCmdExit:
-        Quit(false);
-        return true;
-    }
-    return false;
-}
-
 LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_SIZE:
@@ -512,6 +516,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;
         break;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_COPYDATA:
         OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         return TRUE;

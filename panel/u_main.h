@@ -2,6 +2,10 @@
 #pragma once
 #include <memory>
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include "CdMenu.h"
 #include "Controls.h"
 #include "Menu.h"
 #include "MyList.h"
@@ -59,6 +63,16 @@ private:
     void SnapPosition(WINDOWPOS& pos) const;
     void BuildTrayMenu();
     void BuildQBMenu();
+    void BuildButtonMenus();
+    void pmuButtonsPopup();
+    void ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt);
+    void HideInlineEditor();
+    void edtPanelRenameKeyPress(wchar_t key);
+    void AddFileFromDialog();
+    void AddFolderFromBrowser();
+    void DeleteShownTab();
+    void OnDropFiles(HDROP drop);
+    static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void PopupAtCursor(ui::PopupMenu& menu);
     bool OnCommand(UINT id, HWND control);
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
@@ -70,8 +84,15 @@ private:
     ui::Tooltips tips_;
     ui::TMyPanel Panel2, Panel1, pnlActivePanel;
     ui::TLabel3D Label3D1, bHide, Label3D2, Label3D3, Label3D4, Label3D5, Label3D6, Label3D7, Label3D9;
-    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_}, pmuQB{commands_};
-    ui::UniqueMenu qbAdd_, qbWindows_;
+    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_}, pmuQB{commands_}, pmuCdRom{commands_};
+    ui::PopupMenu pmuButtonsAdd{commands_}, pmuQBAdd{commands_};
+    CdMenu cd_{pmuCdRom};
+    HWND edtPanelRename = nullptr;
+    int renameMode_ = 0;
+    bool tabBarPressed_ = false;
+    HWND menuButton_ = nullptr;  // the button (or page) the button menu was opened on
+    std::wstring lastOpenFile_;
+    ui::UniqueMenu qbWindows_;
     ui::PopupMenu pmuTray{commands_};
     ui::UniqueMenu trayPlugins_;
     PressRepeatFilter pressFilter_;

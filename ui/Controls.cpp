@@ -31,6 +31,18 @@ void Tooltips::Remove(HWND control) {
     ::SendMessageW(tip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+void Tooltips::SetText(HWND control, const std::wstring& text) {
+    if (!tip_) return;
+    Remove(control);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = ::GetParent(control);
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.lpszText = const_cast<wchar_t*>(text.c_str());  // copied by the control
+    ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
 void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertical) {
     TRIVERTEX v[2] = {};
     v[0].x = r.left;
@@ -218,7 +230,7 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (OnContextMenu) {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (pt.x == -1 && pt.y == -1) ::GetCursorPos(&pt);
-            OnContextMenu(pt);
+            OnContextMenu(pt, reinterpret_cast<HWND>(wParam));
             return 0;
         }
         break;

@@ -17,6 +17,8 @@ public:
     void Create(HWND owner);
     void Add(HWND control);
     void Remove(HWND control);
+    // A tip with its own text, for controls whose window text is something else.
+    void SetText(HWND control, const std::wstring& text);
     HWND Handle() const { return tip_.get(); }
 
 private:
@@ -54,7 +56,8 @@ public:
     void SetColor(COLORREF color);
     MouseHandler OnMouse;  // button presses, moves and releases on the panel itself
     std::function<void()> OnDoubleClick;
-    std::function<void(POINT screen)> OnContextMenu;
+    // source: the window the menu was asked for on (a child button, or the panel itself).
+    std::function<void(POINT screen, HWND source)> OnContextMenu;
     // Text drawn centred in the panel (the tab bar shows the tab name).
     bool ShowCaption = false;
     HFONT Font = nullptr;

@@ -197,6 +197,14 @@ Panel::~Panel() {
     if (process_.Running()) Close();
 }
 
+void Panel::Restart(const std::vector<std::wstring>& args) {
+    std::wstring cmd = Quote(folder_ / L"qbpanel.exe");
+    for (const auto& a : args) cmd += L" " + Quote(a);
+    process_ = Process::Start(cmd, folder_.Path());
+    window_ = WaitForProcessWindow(process_.Pid(), L"TfrmMain", L"Quillbank 2 beta");
+    WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
+}
+
 DWORD Panel::Close() {
     DWORD code = 0xFFFFFFFF;
     if (window_) ::PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -348,6 +356,62 @@ std::wstring MessageBoxText(HWND box) {
 }
 
 void CloseMessageBox(HWND box) { ::PostMessageW(box, WM_COMMAND, IDOK, 0); }
+
+std::wstring EditText(HWND control) {
+    wchar_t buf[1024] = {};
+    DWORD_PTR n = 0;
+    ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &n);
+    return buf;
+}
+
+namespace {
+struct MenuQuery {
+    DWORD pid;
+    HWND found;
+};
+BOOL CALLBACK MatchVisibleMenu(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<MenuQuery*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == q->pid && ClassOf(w) == L"#32768" && ::IsWindowVisible(w)) {
+        q->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND VisibleMenu(DWORD pid) {
+    MenuQuery q{pid, nullptr};
+    ::EnumWindows(MatchVisibleMenu, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files) {
+    struct DropHeader {  // DROPFILES
+        DWORD pFiles;
+        POINT pt;
+        BOOL fNC;
+        BOOL fWide;
+    };
+    std::vector<BYTE> buf(sizeof(DropHeader));
+    for (const auto& f : files) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(f.c_str());
+        buf.insert(buf.end(), p, p + (f.size() + 1) * sizeof(wchar_t));
+    }
+    buf.insert(buf.end(), sizeof(wchar_t), 0);
+    auto* h = reinterpret_cast<DropHeader*>(buf.data());
+    h->pFiles = sizeof(DropHeader);
+    h->pt = POINT{10, 10};
+    h->fNC = FALSE;
+    h->fWide = TRUE;
+    HANDLE proc = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!proc) return false;
+    void* remote = ::VirtualAllocEx(proc, nullptr, buf.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const bool ok = remote && ::WriteProcessMemory(proc, remote, buf.data(), buf.size(), nullptr);
+    ::CloseHandle(proc);
+    return ok && ::PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
 
 bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs) {
     const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;

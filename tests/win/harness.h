@@ -73,6 +73,8 @@ public:
     Process& Proc() { return process_; }
     // Ends the program as a user would (WM_CLOSE) and returns its exit code.
     DWORD Close();
+    // Starts the program again in the same folder (after Close).
+    void Restart(const std::vector<std::wstring>& args = {});
 
 private:
     TempDir folder_;
@@ -99,6 +101,17 @@ std::vector<ButtonView> Buttons(HWND page);
 
 // The first child (at any depth) of the class whose text satisfies the predicate.
 HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text);
+
+// The text of a control of another process as the control itself answers it (an edit
+// box keeps its text apart from the window caption that GetWindowText reads).
+std::wstring EditText(HWND control);
+
+// The shown popup menu (#32768) of the process, if any.
+HWND VisibleMenu(DWORD pid);
+
+// Hands files to a window as the shell's drop does: the drop record is built in the
+// receiving process, then WM_DROPFILES is posted.
+bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files);
 
 // A message box (#32770) of the process, its text, and closing it with OK.
 HWND FindMessageBox(DWORD pid);
