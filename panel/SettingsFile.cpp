@@ -1,5 +1,6 @@
 // Loading and saving "qbsettings.dat" for the main window.
 #include "Dialogs.h"
+#include "FileIo.h"
 #include "MyCtrls.h"
 #include "Handles.h"
 #include "settings_file.h"
@@ -11,67 +12,6 @@ namespace {
 
 constexpr wchar_t kSettingsName[] = L"qbsettings.dat";
 constexpr wchar_t kBackupName[] = L"qbsettings.dat.bak";
-
-std::wstring SystemMessage(DWORD error) {
-    wchar_t* text = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring s = text ? text : (L"Error " + std::to_wstring(error));
-    if (text) ::LocalFree(text);
-    while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
-    return s;
-}
-
-// Reads the whole file; false with the system's error text when it cannot.
-bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error) {
-    ui::UniqueHandle f(ui::NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-    if (!f) {
-        error = SystemMessage(::GetLastError());
-        return false;
-    }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(f.get(), &size) || size.QuadPart > (256LL << 20)) {
-        error = SystemMessage(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && (!::ReadFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size())) {
-        error = SystemMessage(::GetLastError());
-        return false;
-    }
-    return true;
-}
-
-// Writes beside the file and replaces it only when the new one is complete, so a crash
-// or power loss mid-write leaves the previous file intact.
-bool WriteReplacing(const std::wstring& path, const std::string& bytes, std::wstring& error) {
-    const std::wstring temp = path + L".tmp";
-    {
-        ui::UniqueHandle f(ui::NullIfInvalid(
-            ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
-        if (!f) {
-            error = SystemMessage(::GetLastError());
-            return false;
-        }
-        DWORD written = 0;
-        if (!::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-            written != bytes.size() || !::FlushFileBuffers(f.get())) {
-            error = SystemMessage(::GetLastError());
-            f.reset();
-            ::DeleteFileW(temp.c_str());
-            return false;
-        }
-    }
-    if (!::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = SystemMessage(::GetLastError());
-        ::DeleteFileW(temp.c_str());
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -99,6 +99,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TfrmSettings frmSettings;
         frmSettings.Create(app.get(), frmMain);
         frmMain.SetForms(&frmEdit, &frmSettings);
+        // With the settings window: the plug-in list, and the plug-ins marked to start.
+        frmMain.PluginList().LoadPluginList();
 
         MSG m;
         while (::GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -212,6 +212,9 @@ void TfrmMain::CreateControls() {
         HidePanel();
         if (frmSettings_) frmSettings_->ShowSettings();
     };
+    plugins_ = std::make_unique<TPluginsList>(app_, hwnd_, pmuPlugins, trayPlugins_);
+    Label3D2.OnClick = [this] { PopupAtCursor(pmuPlugins); };
+    Label3D2.OnContextMenu = [this](POINT p) { pmuPlugins.Popup(hwnd_, p.x, p.y); };
     Label3D4.OnClick = [this] {
         POINT p;
         ::GetCursorPos(&p);
@@ -292,6 +295,9 @@ void TfrmMain::ShutDown() {
     ::KillTimer(hwnd_, kTimer1);
     RemoveTrayIcon(hwnd_, 0);
     SaveSettings();
+    // A failed write is reported; the plug-ins are still stopped.
+    plugins_->SavePluginList();
+    plugins_->RemoveAllPlugins();
     model_->RemoveAll();
     Opt.ExcludedPrograms.clear();
     if (Opt.UseMouseHook) RemoveMouseHook();
@@ -341,8 +347,7 @@ void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
 void TfrmMain::BuildTrayMenu() {
     pmuTray.AddItem(L"Показать/Скрыть", [this] { TogglePanel(); });
     pmuTray.AddSeparator();
-    trayPlugins_.reset(::CreatePopupMenu());
-    pmuTray.AddSubmenu(L"Plugins", trayPlugins_.get());
+    pmuTray.AddSubmenu(L"Plugins", trayPlugins_.Handle());
     pmuTray.AddSeparator();
     pmuTray.AddItem(L"Выход", [this] { Quit(false); }, kCmdExit);
 }
@@ -424,8 +429,11 @@ void TfrmMain::OnTrayNotify(LPARAM what) {
 
 void TfrmMain::OnPluginNotify(WPARAM wParam) {
     const int index = static_cast<int>(static_cast<int32_t>(wParam));
-    if (index < 0) {
-        ::ShowWindow(app_, SW_RESTORE);
+    if (index >= 0) {
+        plugins_->StopRequested(index);
+    } else {
+        // The application window is hidden: restore it only from a minimised state.
+        if (::IsIconic(app_)) ::ShowWindow(app_, SW_RESTORE);
         if (::IsWindowVisible(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
         if (frmSettings_ && frmSettings_->Visible()) ::ShowWindow(frmSettings_->Handle(), SW_RESTORE);
     }
@@ -561,7 +569,10 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_ENDSESSION:
         // The session ends without our message loop ending: save now or lose every change.
-        if (wParam) SaveSettings();
+        if (wParam) {
+            SaveSettings();
+            plugins_->SavePluginList();
+        }
         return 0;
     case WM_DESTROY:
         ShutDown();

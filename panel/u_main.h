@@ -10,6 +10,7 @@
 #include "Menu.h"
 #include "MyList.h"
 #include "Options.h"
+#include "PluginsList.h"
 #include "placement.h"
 
 namespace qb {
@@ -31,6 +32,7 @@ public:
     }
     Options Opt;
     Launcher& Model() { return *model_; }
+    TPluginsList& PluginList() { return *plugins_; }
     void AddPath(const std::wstring& path);
     void ShowPanel();
     void HidePanel();
@@ -94,7 +96,8 @@ private:
     std::wstring lastOpenFile_;
     ui::UniqueMenu qbWindows_;
     ui::PopupMenu pmuTray{commands_};
-    ui::UniqueMenu trayPlugins_;
+    ui::PopupMenu pmuPlugins{commands_}, trayPlugins_{commands_};
+    std::unique_ptr<TPluginsList> plugins_;
     PressRepeatFilter pressFilter_;
     bool Dragging = false;
     int DragStartX = 0, DragStartY = 0;

@@ -1,0 +1,18 @@
+// Whole-file reading and replacing writes for the panel's data files.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace qb {
+
+std::wstring SystemMessage(DWORD error);
+
+// Reads the whole file; false with the system's error text when it cannot.
+bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error);
+
+// Writes beside the file and replaces it only when the new one is complete, so a crash
+// or power loss mid-write leaves the previous file intact.
+bool WriteReplacing(const std::wstring& path, const std::string& bytes, std::wstring& error);
+
+}  // namespace qb

@@ -1,0 +1,60 @@
+// The host side of plug-ins: the list of known plug-ins, its file "qbplugins.dat", the
+// menu items every plug-in gets, and starting, showing, stopping and describing them.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Menu.h"
+
+namespace qb {
+
+struct TPlugin {
+    std::wstring FileName;    // in the plug-in folder, without folder
+    std::wstring PluginName;  // caption of both menu items and of its settings line
+    HMODULE LibHandle = nullptr;  // running exactly while not null
+    uint8_t AutoStart = 0;
+    UINT PanelMenuItem = 0;  // in pmuPlugins
+    UINT TrayMenuItem = 0;   // under the tray menu's "Plugins"
+};
+
+class TPluginsList {
+public:
+    TPluginsList(HWND appWindow, HWND hostWindow, ui::PopupMenu& panelMenu, ui::PopupMenu& trayMenu)
+        : app_(appWindow), host_(hostWindow), panelMenu_(panelMenu), trayMenu_(trayMenu) {}
+    ~TPluginsList();
+
+    std::vector<std::unique_ptr<TPlugin>> Items;
+    int Count() const { return static_cast<int>(Items.size()); }
+    bool Running(int index) const { return Items[index]->LibHandle != nullptr; }
+    // The settings window's list follows the entries.
+    std::function<void()> OnListChanged;
+
+    void AddPlugin(const std::wstring& fileName, const std::wstring& pluginName, int autoStart);
+    void RemovePlugin(int index);
+    void RemoveAllPlugins();
+    void RunPlugin(int index);
+    void EndPlugin(int index, bool byHost);
+    void ShowPlugin(int index);
+    void ShowPluginDescription(int index);
+    std::wstring QueryPluginName(const std::wstring& fileName);
+    void ScanPlugins();
+    bool LoadPluginList();  // with the auto-start entries started; true when the file was read
+    bool SavePluginList();  // false when the file could not be written (reported)
+    // WM_PLUGINNOTIFY with an index: the plug-in asks to be stopped.
+    void StopRequested(int index);
+
+private:
+    std::wstring LibraryPath(const std::wstring& fileName) const;
+    HMODULE Load(const std::wstring& fileName) const;
+    void Message(const std::wstring& text) const;
+    HWND app_, host_;
+    ui::PopupMenu& panelMenu_;
+    ui::PopupMenu& trayMenu_;
+};
+
+}  // namespace qb

@@ -1,0 +1,213 @@
+// The plug-in host on the real panel, with recording fixture plug-ins.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace qbt;
+
+namespace {
+
+std::wstring FixturesDir() {
+    wchar_t buf[MAX_PATH];
+    const DWORD n = ::GetEnvironmentVariableW(L"QB_FIXTURES", buf, MAX_PATH);
+    return n ? std::wstring(buf, n) : TestBinDir() + L"\\..\\fixtures";
+}
+
+// The folder's plugins: name in the folder -> fixture library.
+void PutPlugins(const TempDir& dir, const std::vector<std::pair<std::wstring, std::wstring>>& plugins) {
+    const std::wstring folder = dir / L"plugins";
+    ::DeleteFileW((folder + L"\\qborganizer.dll").c_str());
+    for (const auto& [name, fixture] : plugins)
+        ASSERT_TRUE(::CopyFileW((FixturesDir() + L"\\" + fixture + L".dll").c_str(), (folder + L"\\" + name).c_str(),
+                                FALSE));
+}
+
+std::vector<std::string> LogOf(const TempDir& dir, const std::wstring& name) {
+    const std::string text = ReadBytes(dir / (L"plugins\\" + name + L".log"));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// The libraries of the folder in the order the file system lists them.
+std::vector<std::wstring> ListedOrder(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW((folder + L"\\*.dll").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.emplace_back(fd.cFileName);
+    while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+    return names;
+}
+
+std::string StartLine(HWND panel, int index) {
+    return "StartPlugin " + std::to_string(HandleToULong(::GetWindow(panel, GW_OWNER))) + " " +
+           std::to_string(HandleToULong(panel)) + " " + std::to_string(index);
+}
+
+// Closes every message box the panel shows until it is idle; returns their texts.
+std::vector<std::wstring> DismissMessages(Panel& panel, DWORD firstWaitMs = 500) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < 20; ++i) {
+        ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+        HWND box = nullptr;
+        if (!WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }, i ? 500 : firstWaitMs))
+            break;
+        texts.push_back(MessageBoxText(box));
+        CloseMessageBox(box);
+        WaitFor([&] { return !::IsWindow(box); }, 5000);
+    }
+    return texts;
+}
+
+// Opens the panel's plug-in menu from its hot spot and clicks entry k of n.
+void ChoosePlugin(Panel& panel, int k, int n) {
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 187) + " " + std::to_string(r.top + 32) + " click 1"), 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
+    RECT m;
+    ::GetWindowRect(menu, &m);
+    const int y = m.top + (m.bottom - m.top) * (2 * k + 1) / (2 * n);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 20) + " " + std::to_string(y) + " click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+}
+
+bool Contains(const std::vector<std::string>& log, const std::vector<std::string>& run) {
+    return std::search(log.begin(), log.end(), run.begin(), run.end()) != log.end();
+}
+
+}  // namespace
+
+TEST(PluginHost, ScanListsEveryLibraryAndStartsAllButTheFirst) {
+    Panel panel({}, [](const TempDir& d) { PutPlugins(d, {{L"a.dll", L"recorder"}, {L"b.dll", L"recorder"}}); });
+    ASSERT_TRUE(panel.Window());
+    const auto order = ListedOrder(panel.Folder() / L"plugins");
+    ASSERT_EQ(order.size(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), order[1]).size() >= 6; }));
+    // Listing: the name only, then unloaded; no start for the first library found.
+    EXPECT_EQ(LogOf(panel.Folder(), order[0]), (std::vector<std::string>{"load", "GetPluginName", "unload"}));
+    EXPECT_EQ(LogOf(panel.Folder(), order[1]),
+              (std::vector<std::string>{"load", "GetPluginName", "unload", "load", StartLine(panel.Window(), 1),
+                                        "ShowForm"}));
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_TRUE(Contains(LogOf(panel.Folder(), order[1]), {"StopPlugin 1", "unload"})) << "stopped at exit";
+    const std::string expected = "Plugins For Quillbank\r\n" + std::string(order[0].begin(), order[0].end()) +
+                                 "\r\nRecorder\r\n0\r\n" + std::string(order[1].begin(), order[1].end()) +
+                                 "\r\nRecorder\r\n1\r\n";
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), expected);
+}
+
+TEST(PluginHost, MenuStartShowsTwiceAndOwnStopRequestSticks) {
+    Panel panel({}, [](const TempDir& d) {
+        PutPlugins(d, {{L"rec.dll", L"recorder"}, {L"self.dll", L"selfstop"}});
+        WriteBytes(d / L"qbplugins.dat",
+                   "Plugins For Quillbank\r\nrec.dll\r\nRecorder\r\n0\r\nself.dll\r\nSelf stop\r\n0\r\n");
+    });
+    ASSERT_TRUE(panel.Window());
+    ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    EXPECT_TRUE(LogOf(panel.Folder(), L"rec.dll").empty()) << "nothing is loaded at start";
+
+    ChoosePlugin(panel, 0, 2);
+    ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), L"rec.dll").size() >= 4; }));
+    EXPECT_EQ(LogOf(panel.Folder(), L"rec.dll"),
+              (std::vector<std::string>{"load", StartLine(panel.Window(), 0), "ShowForm", "ShowForm"}));
+
+    // The plug-in asks to be stopped: StopPlugin(false), unloaded.
+    ChoosePlugin(panel, 1, 2);
+    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"self.dll"), {"StopPlugin 0", "unload"}); }));
+
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"),
+              "Plugins For Quillbank\r\nrec.dll\r\nRecorder\r\n1\r\nself.dll\r\nSelf stop\r\n0\r\n");
+    ::DeleteFileW((panel.Folder() / L"plugins\\rec.dll.log").c_str());
+    ::DeleteFileW((panel.Folder() / L"plugins\\self.dll.log").c_str());
+    panel.Restart();
+    ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), L"rec.dll").size() >= 3; }))
+        << "stopped by the exit: started again";
+    ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    EXPECT_TRUE(LogOf(panel.Folder(), L"self.dll").empty()) << "stopped at its own request: stays stopped";
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+TEST(PluginHost, FailuresAreReportedWithTheirTexts) {
+    Panel panel({}, [](const TempDir& d) {
+        PutPlugins(d, {{L"noname.dll", L"noname"}, {L"noshow.dll", L"noshow"}, {L"nostop.dll", L"nostop"}});
+        ::CreateDirectoryW((d / L"plugins\\x.dll").c_str(), nullptr);
+        // Listed in this order; all but the first are started.
+        WriteBytes(d / L"qbplugins.dat",
+                   "Plugins For Quillbank\r\nx.dll\r\n\r\n1\r\nnoshow.dll\r\nNo show\r\n257\r\nnostop.dll\r\nNo "
+                   "stop\r\n1\r\nmissing.dll\r\nGone\r\n256\r\n");
+    });
+    ASSERT_TRUE(panel.Window());
+    const auto texts = DismissMessages(panel);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Ошибка загрузки библиотеки x.dll",
+                                                L"Ошибка: функция ShowForm не найдена"}))
+        << "256 counts as 0: missing.dll is not started";
+    EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"noshow.dll"), {"ShowForm", "StopPlugin 1", "unload"}) ||
+                Contains(LogOf(panel.Folder(), L"noshow.dll"), {"StopPlugin 1", "unload"}))
+        << "a plug-in without ShowForm is stopped again";
+    ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+    const auto atExit = DismissMessages(panel, 10000);
+    EXPECT_EQ(atExit, (std::vector<std::wstring>{L"Ошибка: функция StopPlugin не найдена"}));
+    EXPECT_TRUE(panel.Proc().WaitExit(15000));
+    EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"nostop.dll"), {"unload"}));
+}
+
+TEST(PluginHost, ScanReportsNamelessAndUnloadableLibraries) {
+    Panel panel({}, [](const TempDir& d) {
+        PutPlugins(d, {{L"noname.dll", L"noname"}});
+        ::CreateDirectoryW((d / L"plugins\\x.dll").c_str(), nullptr);
+    });
+    ASSERT_TRUE(panel.Window());
+    const auto order = ListedOrder(panel.Folder() / L"plugins");
+    auto texts = DismissMessages(panel);
+    std::sort(texts.begin(), texts.end());
+    // x.dll is loaded for its name and, when it is the second found, again to start it.
+    std::vector<std::wstring> expected = {L"Ошибка загрузки библиотеки x.dll",
+                                          L"Ошибка: функция GetPluginName не найдена"};
+    if (order.size() == 2 && order[1] == L"x.dll") expected.push_back(L"Ошибка загрузки библиотеки x.dll");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
+    ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+    DismissMessages(panel);
+    EXPECT_TRUE(panel.Proc().WaitExit(15000));
+    const std::string saved = ReadBytes(panel.Folder() / L"qbplugins.dat");
+    EXPECT_NE(saved.find("noname.dll\r\n\r\n"), std::string::npos) << "listed with an empty name";
+    EXPECT_NE(saved.find("x.dll\r\n\r\n"), std::string::npos);
+}
+
+TEST(PluginHost, LibraryInTheCurrentFolderIsNeverLoaded) {
+    TempDir planted;
+    ::CreateDirectoryW((planted / L"plugins").c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW((FixturesDir() + L"\\recorder.dll").c_str(), (planted / L"plugins\\evil.dll").c_str(),
+                            FALSE));
+    TempDir folder;
+    CopyTree(DistDir(), folder.Path());
+    WriteBytes(folder / L"qbplugins.dat", "Plugins For Quillbank\r\nevil.dll\r\nEvil\r\n1\r\n");
+    // Started with the planted folder as the current folder, as the explorer entry does.
+    Process p = Process::Start(Quote(folder / L"qbpanel.exe"), planted.Path());
+    HWND panel = WaitForProcessWindow(p.Pid(), L"TfrmMain", L"Quillbank 2 beta");
+    ASSERT_TRUE(panel);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(p.Pid())) != nullptr; }));
+    EXPECT_EQ(MessageBoxText(box), L"Ошибка загрузки библиотеки evil.dll");
+    CloseMessageBox(box);
+    EXPECT_FALSE(FileExists(planted / L"plugins\\evil.dll.log")) << "the planted library was loaded";
+    ::PostMessageW(panel, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(p.WaitExit(15000));
+}
+
+TEST(PluginHost, ShippedAlarmClockIsListedByItsName) {
+    Panel panel;
+    ASSERT_TRUE(panel.Window());
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"),
+              "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n0\r\n");
+}
