@@ -1,0 +1,55 @@
+#include "settings_save.h"
+
+#include "hotkey_text.h"
+
+namespace qb {
+
+const wchar_t kRestartQuestion[] = L"Настройки вступят в силу после перезагрузки программы. Выполнить ее сейчас?";
+
+std::wstring HotKeyErrorText(unsigned modifiers, unsigned code) {
+    return L"Не могу зарегистрировать горячую клавишу " +
+           HotKeyToText(static_cast<uint8_t>(modifiers), static_cast<uint8_t>(code)) +
+           L".\r\nИзмените ее, пожалуйста!";
+}
+
+SaveOutcome RunSave(SystemOptions& o, const SystemChoices& c, const SaveEffects& e) {
+    if (!e.WriteAutostart(c.AutoLoad)) return SaveOutcome::RegistryFailed;
+    if (!e.WriteExplorerEntry(c.Explorer)) return SaveOutcome::RegistryFailed;
+
+    o.PanelOpacity = c.Opacity;
+    e.ApplyOpacity(c.Opacity);
+
+    if (c.UseHotKey != o.UseHotKey || c.HotKeyCode != o.HotKeyCode || c.HotKeyModifiers != o.HotKeyModifiers) {
+        o.UseHotKey = c.UseHotKey;
+        o.HotKeyCode = c.HotKeyCode;
+        o.HotKeyModifiers = c.HotKeyModifiers;
+        e.UnregisterHotKey();
+        if (o.UseHotKey && !e.RegisterHotKey(o.HotKeyModifiers, o.HotKeyCode)) {
+            e.ShowError(HotKeyErrorText(o.HotKeyModifiers, o.HotKeyCode));
+            return SaveOutcome::HotKeyFailed;
+        }
+    }
+
+    if (c.UseMouseHook != o.UseMouseHook) {
+        o.UseMouseHook = c.UseMouseHook;
+        if (o.UseMouseHook)
+            e.SetMouseHook();
+        else
+            e.RemoveMouseHook();
+    }
+
+    if (o.ShowTrayIcon) e.RemoveTrayIcon();
+    o.ShowTrayIcon = c.ShowTrayIcon;
+    if (o.ShowTrayIcon) e.AddTrayIcon();
+
+    o.KeepOnTop = c.KeepOnTop;
+    e.SetOnTopValue(o.KeepOnTop);
+
+    if (c.IconsPerRow != o.IconsPerRow) {
+        o.IconsPerRow = c.IconsPerRow;
+        if (e.AskYesNo(kRestartQuestion)) e.Restart();
+    }
+    return SaveOutcome::Done;
+}
+
+}  // namespace qb
