@@ -274,3 +274,28 @@ TEST(SettingsFile, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_TRUE(panel.Proc().WaitExit(15000, &code)) << "the rest of the shut-down still runs";
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
 }
+
+TEST(TabsAndButtons, ProgramButtonShowsTheProgramsOwnIcon) {
+    TempDir other;
+    CopyTree(DistDir(), other.Path());
+    // qbpanel.exe carries its own icon: a blue tile. A text file shows the shell's icon.
+    Panel panel({other / L"qbpanel.exe"});
+    ASSERT_TRUE(panel.Window());
+    const auto buttons = Buttons(ShownTabPage(panel.Window()));
+    ASSERT_EQ(buttons.size(), 1u);
+    ::RedrawWindow(buttons[0].window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    RECT r;
+    ::GetWindowRect(buttons[0].window, &r);
+    HDC screen = ::GetDC(nullptr);
+    // The middle of the icon (drawn centred, 32 x 32 in the 36 x 36 button) is the tile's blue.
+    COLORREF c = CLR_INVALID;
+    WaitFor([&] {
+        c = ::GetPixel(screen, r.left + 17, r.top + 16);
+        return c != CLR_INVALID && GetBValue(c) > 120 && GetRValue(c) < 90;
+    }, 5000);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_GT(GetBValue(c), 120) << std::hex << c;
+    EXPECT_LT(GetRValue(c), 90) << std::hex << c;
+    EXPECT_EQ(panel.Close(), 0u);
+}
