@@ -1,6 +1,15 @@
-// The settings window. Created once at start, hidden until used.
+// The settings window: the options of the tab "Системные" applied by Save, the
+// excluded programs of the tab "Программы" applied at once, the tab "Плагины" and the
+// about page. Created once at start, hidden until used.
 #pragma once
-#include "Window.h"
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Menu.h"
+#include "TabPages.h"
+#include "hotkey_text.h"
 
 namespace qb {
 
@@ -9,12 +18,79 @@ class TfrmMain;
 class TfrmSettings : public ui::Window {
 public:
     static constexpr const wchar_t* kClass = L"TfrmSettings";
+    static constexpr int kClientWidth = 414;
+    static constexpr int kClientHeight = 219;
+    // Tall enough for the 16 x 16 icon of each entry.
+    static constexpr int kProgramItemHeight = 18;
+
     void Create(HWND owner, TfrmMain& main);
-    // Shows the window (the hot spot "Настройки").
+    // The two "Настройки" commands: shows the window with the current options, or only
+    // brings it to the front when it is open already.
     void ShowSettings();
 
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 private:
+    // The window and the tab "Системные" (u_Settings.cpp).
+    void CreateControls();
+    void CreateSystemPage(ui::TTabSheet& page);
+    void CreateAboutPage(ui::TTabSheet& page);
+    HWND MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y, int w,
+                     int h, int id, DWORD exStyle = 0);
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void Label3D6Click();  // "Сохранить"
+    void btnOkClick();     // "Закрыть"
+    void bHideClick();     // the close glyph
+    void trbBlendValueChange();
+    void Label3D4Click();  // the about page's link
+    void TimeMouse(UINT msg, POINT pt, WPARAM keys);
+    void edtHotKeyKeyDown(unsigned key);
+    void ShowHotKey();
+    void SnapPosition(WINDOWPOS& pos) const;
+    void OnCommand(UINT id, UINT code, HWND control);
+    bool OnNotify(NMHDR& hdr);
+    static LRESULT CALLBACK HotKeyEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                           DWORD_PTR self);
+
+    // The tab "Программы" (u_SettingsPrograms.cpp).
+    void CreateProgramsPage(ui::TTabSheet& page);
+    void ProgramsCreateStep();
+    void ProgramsShowStep();
+    void ProgramsCloseStep();
+    void lbxProgramsClick();
+    void lbxProgramsDrawItem(const DRAWITEMSTRUCT& item);
+    void pmuProgramsPopup();
+    void btmAddProgClick();
+    void mniChgProgClick();
+    void btnDelProgClick();
+    bool dlgAddProgramExecute(std::wstring& path);
+    int SelectedProgram() const;
+
     TfrmMain* main_ = nullptr;
+    ui::CommandRegistry commands_;
+    ui::Tooltips tips_;
+    std::map<HWND, std::wstring> hints_;  // controls whose hint is not their text
+    std::wstring tipText_;
+    ui::UniqueIcon appIcon_, logoIcon_;
+
+    ui::TMyPanel Panel2;
+    ui::TLabel3D Time, bHide, Label3D6, btnOk, imgLogo, Label3D4;
+    ui::TPageControl PageControl1;
+    HWND chbAutoLoad = nullptr, chbOnTop = nullptr, chbUseHook = nullptr, chbExplorer = nullptr,
+         chbTrayIcon = nullptr, chbUseKey = nullptr;
+    HWND trbBlendValue = nullptr, TrackBar1 = nullptr, edtHotKey = nullptr;
+    HWND lbxPrograms = nullptr, lblProgPath = nullptr, btmAddProg = nullptr, btnDelProg = nullptr;
+    ui::PopupMenu pmuPrograms{commands_};
+
+    uint8_t PendingHotKeyCode = 0;
+    uint8_t PendingHotKeyModifiers = 0;
+    std::vector<ui::UniqueIcon> ProgramIcons;
+    bool dragging_ = false;
+    POINT dragFrom_{};
 };
 
 }  // namespace qb

@@ -1,0 +1,169 @@
+// The tab "Программы": the programs over whose windows the middle click is ignored.
+// Every change acts on ExcludedPrograms at once.
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include "SettingsCommands.h"
+#include "path_shorten.h"
+#include "u_Settings.h"
+#include "u_main.h"
+
+namespace qb {
+
+namespace {
+
+enum : int { kIdPrograms = 220, kIdProgPath, kIdAddProg, kIdDelProg };
+
+// The program's first icon, or none (ExtractIcon answers 1 for a file that is no program).
+ui::UniqueIcon ProgramIcon(const std::wstring& path) {
+    HICON icon = ::ExtractIconW(ui::Instance(), path.c_str(), 0);
+    if (reinterpret_cast<UINT_PTR>(icon) <= 1) return ui::UniqueIcon();
+    return ui::UniqueIcon(icon);
+}
+
+std::wstring ListText(HWND list, int index) {
+    const LRESULT n = ::SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (n == LB_ERR) return {};
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
+    s.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+    return s;
+}
+
+}  // namespace
+
+void TfrmSettings::CreateProgramsPage(ui::TTabSheet& page) {
+    HWND p = page.Handle();
+    lbxPrograms = MakeControl(p, WC_LISTBOXW, L"",
+                              LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                                  WS_TABSTOP,
+                              6, 6, 386, 96, kIdPrograms, WS_EX_CLIENTEDGE);
+    ::SendMessageW(lbxPrograms, LB_SETITEMHEIGHT, 0, kProgramItemHeight);
+    tips_.Add(lbxPrograms);  // the hint is the list's text: the chosen entry's path
+    lblProgPath = MakeControl(p, WC_STATICW, L"", SS_NOPREFIX | SS_PATHELLIPSIS, 6, 106, 386, 14, kIdProgPath);
+    btmAddProg = MakeControl(p, WC_BUTTONW, L"Добавить", BS_PUSHBUTTON | WS_TABSTOP, 232, 122, 78, 22, kIdAddProg);
+    btnDelProg = MakeControl(p, WC_BUTTONW, L"Удалить", BS_PUSHBUTTON | WS_TABSTOP, 314, 122, 78, 22, kIdDelProg);
+
+    pmuPrograms.AddItem(L"Добавить", [this] { btmAddProgClick(); }, kCmdAddProgram);
+    pmuPrograms.AddItem(L"Изменить", [this] { mniChgProgClick(); }, kCmdChangeProgram);
+    pmuPrograms.AddItem(L"Удалить", [this] { btnDelProgClick(); }, kCmdDeleteProgram);
+    pmuPrograms.OnPopup = [this] { pmuProgramsPopup(); };
+}
+
+void TfrmSettings::ProgramsCreateStep() { ProgramIcons.clear(); }
+
+void TfrmSettings::ProgramsShowStep() {
+    ::SendMessageW(lbxPrograms, LB_RESETCONTENT, 0, 0);
+    ProgramIcons.clear();
+    for (const auto& path : main_->Opt.ExcludedPrograms) {
+        ::SendMessageW(lbxPrograms, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        ProgramIcons.push_back(ProgramIcon(path));
+    }
+    ::SetWindowTextW(lblProgPath, L"");
+    ::SetWindowTextW(lbxPrograms, L"");
+}
+
+void TfrmSettings::ProgramsCloseStep() {
+    ProgramIcons.clear();
+    ::InvalidateRect(lbxPrograms, nullptr, TRUE);
+}
+
+int TfrmSettings::SelectedProgram() const {
+    const LRESULT i = ::SendMessageW(lbxPrograms, LB_GETCURSEL, 0, 0);
+    if (i == LB_ERR || i < 0 || static_cast<size_t>(i) >= main_->Opt.ExcludedPrograms.size()) return -1;
+    return static_cast<int>(i);
+}
+
+void TfrmSettings::lbxProgramsClick() {
+    const int i = SelectedProgram();
+    if (i < 0) return;
+    const std::wstring& path = main_->Opt.ExcludedPrograms[static_cast<size_t>(i)];
+    ::SetWindowTextW(lblProgPath, path.c_str());
+    ::SetWindowTextW(lbxPrograms, path.c_str());
+}
+
+void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
+    if (d.itemID == static_cast<UINT>(-1)) return;
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    ::FillRect(d.hDC, &d.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const size_t i = d.itemID;
+    if (i < ProgramIcons.size() && ProgramIcons[i])
+        ::DrawIconEx(d.hDC, d.rcItem.left + 1, d.rcItem.top + 1, ProgramIcons[i].get(), 16, 16, 0, nullptr, DI_NORMAL);
+
+    HGDIOBJ oldFont = ::SelectObject(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
+    const std::wstring path = ListText(d.hwndItem, static_cast<int>(d.itemID));
+    const std::wstring shown = ShortenPath(path, d.rcItem.right - d.rcItem.left - 20, [&](std::wstring_view s) {
+        SIZE size{};
+        ::GetTextExtentPoint32W(d.hDC, s.data(), static_cast<int>(s.size()), &size);
+        return static_cast<int>(size.cx);
+    });
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(d.hDC, &tm);
+    ::SetBkMode(d.hDC, TRANSPARENT);
+    ::SetTextColor(d.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const int itemHeight = d.rcItem.bottom - d.rcItem.top;
+    ::TextOutW(d.hDC, d.rcItem.left + 20, d.rcItem.top + (itemHeight - tm.tmHeight) / 2, shown.c_str(),
+               static_cast<int>(shown.size()));
+    ::SelectObject(d.hDC, oldFont);
+    if (d.itemState & ODS_FOCUS) ::DrawFocusRect(d.hDC, &d.rcItem);
+}
+
+void TfrmSettings::pmuProgramsPopup() {
+    const bool any = SelectedProgram() >= 0;
+    pmuPrograms.SetEnabled(kCmdChangeProgram, any);
+    pmuPrograms.SetEnabled(kCmdDeleteProgram, any);
+}
+
+bool TfrmSettings::dlgAddProgramExecute(std::wstring& path) {
+    std::wstring file(32768, L'\0');
+    path.copy(file.data(), file.size() - 1);
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = hwnd_;
+    ofn.lpstrFilter = L"Application Files (*.exe)\0*.exe\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!::GetOpenFileNameW(&ofn)) return false;
+    path.assign(file.c_str());
+    return !path.empty();
+}
+
+void TfrmSettings::btmAddProgClick() {
+    std::wstring path;
+    if (!dlgAddProgramExecute(path)) return;
+    main_->Opt.ExcludedPrograms.push_back(path);
+    ::SendMessageW(lbxPrograms, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    ProgramIcons.push_back(ProgramIcon(path));
+}
+
+void TfrmSettings::mniChgProgClick() {
+    const int i = SelectedProgram();
+    if (i < 0) return;
+    const size_t at = static_cast<size_t>(i);
+    std::wstring path = main_->Opt.ExcludedPrograms[at];
+    if (!dlgAddProgramExecute(path)) return;
+    ::SendMessageW(lbxPrograms, LB_DELETESTRING, at, 0);
+    ::SendMessageW(lbxPrograms, LB_INSERTSTRING, at, reinterpret_cast<LPARAM>(path.c_str()));
+    ::SendMessageW(lbxPrograms, LB_SETCURSEL, at, 0);
+    main_->Opt.ExcludedPrograms[at] = path;
+    if (at < ProgramIcons.size()) ProgramIcons[at] = ProgramIcon(path);
+    lbxProgramsClick();
+}
+
+void TfrmSettings::btnDelProgClick() {
+    const int i = SelectedProgram();
+    if (i < 0) return;
+    const size_t at = static_cast<size_t>(i);
+    if (at < ProgramIcons.size()) ProgramIcons.erase(ProgramIcons.begin() + i);
+    auto& programs = main_->Opt.ExcludedPrograms;
+    programs.erase(programs.begin() + i);
+    ::SendMessageW(lbxPrograms, LB_DELETESTRING, at, 0);
+    ::SetWindowTextW(lblProgPath, L"");
+    ::SetWindowTextW(lbxPrograms, L"");
+}
+
+}  // namespace qb
