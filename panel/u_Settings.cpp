@@ -299,7 +299,7 @@ LRESULT CALLBACK TfrmSettings::HotKeyEditProc(HWND edit, UINT msg, WPARAM wParam
         // Every key is the hotkey's, except Tab, which still moves the focus.
         const auto* m = reinterpret_cast<const MSG*>(lParam);
         const bool tab = m && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN || m->message == WM_CHAR) &&
-                         m->wParam == (m->message == WM_CHAR ? L'\t' : VK_TAB);
+                         m->wParam == VK_TAB;
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (tab ? 0 : DLGC_WANTALLKEYS);
     }
     case WM_KEYDOWN:

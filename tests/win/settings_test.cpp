@@ -78,6 +78,25 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
+// A hotkey this test program holds, as another program would; given up at the end.
+class HeldHotKey {
+public:
+    HeldHotKey(int id, UINT modifiers, UINT key) : id_(id), held_(::RegisterHotKey(nullptr, id, modifiers, key)) {}
+    ~HeldHotKey() { Release(); }
+    bool Held() const { return held_; }
+    void Release() {
+        if (held_) ::UnregisterHotKey(nullptr, id_);
+        held_ = false;
+    }
+
+private:
+    int id_;
+    bool held_;
+};
+
+// Whether another program could take this hotkey now (it is free).
+bool HotKeyFree(UINT modifiers, UINT key) { return HeldHotKey(0x7100, modifiers, key).Held(); }
+
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override { RemoveRegistryEntries(); }
@@ -358,14 +377,15 @@ TEST_F(SettingsWindow, OpacityPreviewClosedAndSaved) {
 
 TEST_F(SettingsSave, NothingChangedRewritesEntriesButRegistersNothingAgain) {
     // The stored hotkey is taken when the panel starts: it runs without one.
-    ASSERT_TRUE(::RegisterHotKey(nullptr, 0x7101, 0, VK_SCROLL));
+    HeldHotKey taken(0x7101, 0, VK_SCROLL);
+    ASSERT_TRUE(taken.Held());
     FileOptions o;
     o.opacity = 200;
     Start(o);
     HWND box = WaitForMessageBox(Pid());
     ASSERT_TRUE(box) << "the start reports the taken hotkey";
     CloseMessageBox(box);
-    ASSERT_TRUE(::UnregisterHotKey(nullptr, 0x7101));
+    taken.Release();
 
     // Entries that hold something else, so that rewriting them shows.
     HKEY k = nullptr;
@@ -407,9 +427,7 @@ TEST_F(SettingsSave, NothingChangedRewritesEntriesButRegistersNothingAgain) {
     EXPECT_TRUE(TrayIconExists(panel->Window(), 0));
     EXPECT_EQ(block.Data().OnTop, 1);
     EXPECT_EQ(block.Data().HookHandle, hook) << "the hook is not touched";
-    // Not registered again: the key is still free for others.
-    EXPECT_TRUE(::RegisterHotKey(nullptr, 0x7102, 0, VK_SCROLL)) << "the hotkey was registered again";
-    ::UnregisterHotKey(nullptr, 0x7102);
+    EXPECT_TRUE(HotKeyFree(0, VK_SCROLL)) << "not registered again: the key is still free for others";
 }
 
 TEST_F(SettingsSave, RegistryEntriesWrittenQuotedAndRemoved) {
@@ -544,7 +562,8 @@ TEST_F(SettingsSave, TakenHotKeyKeepsTheWindowOpenAndTheNextSaveFinishes) {
     ASSERT_TRUE(WaitFor([&] { return ControlText(HotKeyEdit()) == L"Ctrl+Shift+F7"; }));
     // Another program takes it meanwhile (a held hotkey never reaches the box: the
     // system hands its presses to the holder).
-    ASSERT_TRUE(::RegisterHotKey(nullptr, 0x7103, MOD_CONTROL | MOD_SHIFT, VK_F7));
+    HeldHotKey taken(0x7103, MOD_CONTROL | MOD_SHIFT, VK_F7);
+    ASSERT_TRUE(taken.Held());
     SetChecked(Box(L"Не скрывать главное окно"), false);
     SetChecked(Box(L"Иконка в системном трее"), false);
     Save();
@@ -558,14 +577,11 @@ TEST_F(SettingsSave, TakenHotKeyKeepsTheWindowOpenAndTheNextSaveFinishes) {
     HookBlock block;
     EXPECT_EQ(block.Data().OnTop, 1) << "the steps after the hotkey did not run";
     EXPECT_TRUE(TrayIconExists(panel->Window(), 0));
-    // The old hotkey was given up all the same.
-    EXPECT_TRUE(::RegisterHotKey(nullptr, 0x7104, 0, VK_SCROLL));
-    ::UnregisterHotKey(nullptr, 0x7104);
+    EXPECT_TRUE(HotKeyFree(0, VK_SCROLL)) << "the old hotkey was given up all the same";
 
     SaveAndWaitClosed();  // nothing changed since: the hotkey is skipped and the rest done
     EXPECT_EQ(block.Data().OnTop, 0);
     EXPECT_FALSE(TrayIconExists(panel->Window(), 0));
-    ::UnregisterHotKey(nullptr, 0x7103);
     const auto lines = SavedFile();
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines[6], "TRUE");
@@ -715,9 +731,8 @@ TEST_F(HotKeyBox, CapturesRealKeyPresses) {
     EXPECT_EQ(ControlText(edit), L"Ctrl+Shift+F8");
 
     SaveAndWaitClosed();
-    EXPECT_FALSE(::RegisterHotKey(nullptr, 0x7105, MOD_CONTROL | MOD_SHIFT, VK_F8)) << "the panel holds it now";
-    EXPECT_TRUE(::RegisterHotKey(nullptr, 0x7106, 0, VK_SCROLL)) << "and gave the old one up";
-    ::UnregisterHotKey(nullptr, 0x7106);
+    EXPECT_FALSE(HotKeyFree(MOD_CONTROL | MOD_SHIFT, VK_F8)) << "the panel holds it now";
+    EXPECT_TRUE(HotKeyFree(0, VK_SCROLL)) << "and gave the old one up";
     // The new hotkey works: it hides the shown panel.
     ASSERT_TRUE(PanelShown());
     PressKeys({VK_CONTROL, VK_SHIFT, VK_F8});
@@ -733,15 +748,14 @@ TEST_F(HotKeyBox, UntickedHotKeyIsReleasedAndTheBoxKeepsIt) {
     Open();
     SetChecked(Box(L"Использовать горячую клавишу"), false);
     SaveAndWaitClosed();
-    EXPECT_TRUE(::RegisterHotKey(nullptr, 0x7107, 0, VK_SCROLL)) << "released";
-    ::UnregisterHotKey(nullptr, 0x7107);
+    EXPECT_TRUE(HotKeyFree(0, VK_SCROLL)) << "released";
     Open();
     EXPECT_FALSE(IsChecked(Box(L"Использовать горячую клавишу")));
     EXPECT_EQ(ControlText(HotKeyEdit()), L"ScrollLock");
     // Ticked again: the kept pair is registered again.
     SetChecked(Box(L"Использовать горячую клавишу"), true);
     SaveAndWaitClosed();
-    EXPECT_FALSE(::RegisterHotKey(nullptr, 0x7108, 0, VK_SCROLL));
+    EXPECT_FALSE(HotKeyFree(0, VK_SCROLL)) << "registered again";
     const auto lines = SavedFile();
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[6], "TRUE");
