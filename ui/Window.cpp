@@ -7,7 +7,12 @@
 
 namespace qb::ui {
 
-HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+namespace {
+HINSTANCE g_instance = nullptr;
+}  // namespace
+
+HINSTANCE Instance() { return g_instance ? g_instance : ::GetModuleHandleW(nullptr); }
+void SetInstance(HINSTANCE instance) { g_instance = instance; }
 
 Window::~Window() { Destroy(); }
 

@@ -46,6 +46,9 @@ private:
 };
 
 HINSTANCE Instance();
+// A DLL that makes windows registers its classes under its own module, so they go
+// away with it and never clash with the host program's classes of the same name.
+void SetInstance(HINSTANCE instance);
 
 // A shared font by face and point size, kept for the whole run.
 HFONT GetFont(const wchar_t* face, int points, bool underline = false, bool bold = false);

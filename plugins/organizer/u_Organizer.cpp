@@ -1,29 +1,511 @@
-// The alarm-clock plug-in's exports.
+#include "u_Organizer.h"
+
+#include <mmsystem.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include "Dialogs.h"
+#include "MyCtrls.h"
+#include "OrgCommon.h"
+#include "Plugin.h"
 #include "PluginApi.h"
+#include "alarm_file.h"
+#include "cp1251.h"
+#include "u_AddOrgItem.h"
+#include "u_Funcs.h"
+#include "u_ShowText.h"
+
+namespace qb::org {
 
 namespace {
-HWND g_hostWindow;
-INT g_pluginIndex = -1;
+constexpr int kWidth = 417, kHeight = 200;
+constexpr int kRowHeight = 15;
+constexpr UINT_PTR kTimer1 = 1;
+constexpr int kGridId = 500;
+
+std::wstring SystemMessage(DWORD error) {
+    wchar_t* buf = nullptr;
+    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    std::wstring s = buf ? buf : L"";
+    if (buf) ::LocalFree(buf);
+    while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
+    return s.empty() ? L"код " + std::to_wstring(error) : s;
+}
+
+// Written beside the file and then put in its place, so a failure never leaves half a file.
+DWORD WriteFileAtomic(const std::wstring& path, const std::string& bytes) {
+    const std::wstring temp = path + L".tmp";
+    HANDLE f = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return ::GetLastError();
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size() && ::FlushFileBuffers(f);
+    DWORD error = ok ? 0 : ::GetLastError();
+    ::CloseHandle(f);
+    if (ok && !::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = ::GetLastError();
+    if (error) ::DeleteFileW(temp.c_str());
+    return error;
+}
+
+std::wstring RowText(const std::array<std::wstring, 4>& cells) {
+    return cells[0] + L"\t" + cells[1] + L"\t" + cells[2] + L"\t" + cells[3];
+}
+
+std::wstring ListText(HWND list, int index) {
+    const LRESULT n = ::SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (n == LB_ERR) return {};
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
+    s.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+    return s;
+}
 }  // namespace
 
-extern "C" {
+void TfrmMain::Create(HWND owner) {
+    locale_ = ReadDateTimeLocale();
+    RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    CreateWin(WS_EX_TOPMOST, kClass, kPluginTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, owner);
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
+    tips_.Create(hwnd_);
+    constexpr int b = 1;  // the black frame
 
-// "Будильник 1.0" in code page 1251.
-__declspec(dllexport) const char* WINAPI GetPluginName() {
-    return "\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0";
+    ui::TLabel3D::Style strip;
+    strip.picture = [](HDC dc, const RECT& r) { PaintStrip(dc, r, {394, 406}); };
+    Time.Create(hwnd_, L"Time", b, b, kWidth - 2 * b, 13, strip);
+    Time.OnMouse = [this](UINT msg, POINT, WPARAM) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) StartSystemMove(hwnd_);
+    };
+    ui::TLabel3D::Style spot;
+    spot.picture = [](HDC dc, const RECT& r) { PaintMark(dc, r); };
+    Image2.Create(hwnd_, L"Свернуть", b + 394, b + 3, 8, 8, spot);
+    Image2.OnClick = [this] { Show(false); };
+    Image1.Create(hwnd_, L"Выход", b + 406, b + 3, 8, 8, spot);
+    Image1.OnClick = [this] { FormClose(); };
+    tips_.Add(Image1.Handle());
+    tips_.Add(Image2.Handle());
+    ui::TLabel3D::Style title;
+    title.from = kStripColor;
+    title.greyed = true;
+    title.font = PxFont(L"Arial", 9);
+    Label1.Create(hwnd_, kPluginTitle, b + 136, b + 1, 156, 12, title);
+    Label1.OnMouse = Time.OnMouse;
+
+    StringGrid1 = ::CreateWindowExW(
+        0, L"ListBox", L"StringGrid1",
+        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+            LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+        b, b + 13, kWidth - 2 * b, kHeight - 2 * b - 13, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGridId)),
+        ui::Instance(), nullptr);
+    ::SendMessageW(StringGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
+    ::SendMessageW(StringGrid1, LB_SETITEMHEIGHT, 0, kRowHeight);
+    RECT client;
+    ::GetClientRect(StringGrid1, &client);
+    colWidth_[3] = client.right - 242;
+    StackChildren(hwnd_, {Image1.Handle(), Image2.Handle(), Label1.Handle(), Time.Handle()});
+
+    pmuOrganizer.AddItem(L"Добавить будильник", [this] { N4Click(); }, kN4);
+    pmuOrganizer.AddItem(L"Изменить", [this] { N2Click(); }, kN2);
+    pmuOrganizer.AddItem(L"Удалить будильник", [this] { N3Click(); }, kN3);
+
+    DialUp.OnActiveConnection = [this](HANDLE handle, const RasConnStatusA&, const std::string&, const std::string&,
+                                       const std::string&) { DialUpActiveConnection(handle); };
+    DialUp.ProcessMessages = [] {
+        MSG m;
+        while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageW(&m);
+        }
+    };
+    SyncRows();
+    // Alarms are watched from now on, whether the window is shown or not.
+    ::SetTimer(hwnd_, kTimer1, 1000, nullptr);
 }
 
-__declspec(dllexport) void WINAPI StartPlugin(HWND, HWND hostWindow, INT index) {
-    g_hostWindow = hostWindow;
-    g_pluginIndex = index;
+TfrmMain::~TfrmMain() {
+    StopTimer();
+    for (auto& [id, box] : boxes_) ::DestroyWindow(box);
+    boxes_.clear();
 }
 
-__declspec(dllexport) void WINAPI StopPlugin(BOOLEAN) {
-    if (g_hostWindow) ::PostMessageW(g_hostWindow, WM_PLUGINNOTIFY, static_cast<WPARAM>(-1), 0);
-    g_hostWindow = nullptr;
-    g_pluginIndex = -1;
+void TfrmMain::StopTimer() {
+    if (hwnd_) ::KillTimer(hwnd_, kTimer1);
 }
 
-__declspec(dllexport) void WINAPI ShowForm() {}
+// ---- the list and the grid
 
-}  // extern "C"
+int TfrmMain::AddAlarm(DateTime alarmTime, int32_t activation, const std::wstring& program, const std::wstring& text) {
+    const int i = Alarms_.AddAlarm(alarmTime, activation, program, text);
+    SyncRows();
+    return i;
+}
+
+void TfrmMain::UpdateAlarm(int index, DateTime alarmTime, int32_t activation, const std::wstring& program,
+                           const std::wstring& text) {
+    Alarms_.UpdateAlarm(index, alarmTime, activation, program, text);
+    SyncRows();
+}
+
+void TfrmMain::DeleteAlarm(int index) {
+    if (Alarms_.DeleteAlarm(index)) SyncRows();
+}
+
+void TfrmMain::SyncRows() {
+    // Check boxes follow their alarms by identity, so they move up with their rows.
+    std::vector<std::pair<uint64_t, HWND>> boxes;
+    for (int i = 0; i < Alarms_.Count(); ++i) {
+        const TOrgItem& item = Alarms_[i];
+        HWND box = nullptr;
+        for (auto& [id, b] : boxes_)
+            if (id == item.Id) std::swap(box, b);
+        if (!box) {
+            box = ::CreateWindowExW(0, L"Button", L"Запустить/Остановить",
+                                    WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX, 0, 0, 0, 0, hwnd_, nullptr,
+                                    ui::Instance(), nullptr);
+            // Only the box shows over the narrow cell; the text is the box's hint.
+            ::SetWindowRgn(box, ::CreateRectRgn(0, 0, 14, kRowHeight), FALSE);
+            ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            tips_.Add(box);
+        }
+        ::SetWindowLongPtrW(box, GWLP_ID, i);  // its Tag: the alarm's index
+        const WPARAM state = item.Armed ? BST_CHECKED : BST_UNCHECKED;
+        if (::SendMessageW(box, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(state))
+            ::SendMessageW(box, BM_SETCHECK, state, 0);
+        boxes.emplace_back(item.Id, box);
+    }
+    for (auto& [id, b] : boxes_)
+        if (b) {
+            tips_.Remove(b);
+            ::DestroyWindow(b);
+        }
+    boxes_ = std::move(boxes);
+
+    // One row per alarm; an empty list still shows one empty row.
+    const int rows = std::max(1, Alarms_.Count());
+    const int current = static_cast<int>(::SendMessageW(StringGrid1, LB_GETCURSEL, 0, 0));
+    const int top = static_cast<int>(::SendMessageW(StringGrid1, LB_GETTOPINDEX, 0, 0));
+    bool changed = false;
+    ::SendMessageW(StringGrid1, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < rows; ++i) {
+        const std::wstring text = i < Alarms_.Count() ? RowText(GridRow(Alarms_[i], locale_)) : L"\t\t\t";
+        const int count = static_cast<int>(::SendMessageW(StringGrid1, LB_GETCOUNT, 0, 0));
+        if (i < count && ListText(StringGrid1, i) == text) continue;
+        if (i < count) ::SendMessageW(StringGrid1, LB_DELETESTRING, i, 0);
+        ::SendMessageW(StringGrid1, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text.c_str()));
+        changed = true;
+    }
+    while (static_cast<int>(::SendMessageW(StringGrid1, LB_GETCOUNT, 0, 0)) > rows) {
+        ::SendMessageW(StringGrid1, LB_DELETESTRING, rows, 0);
+        changed = true;
+    }
+    if (changed) {
+        ::SendMessageW(StringGrid1, LB_SETCURSEL, std::min(current, rows - 1), 0);
+        ::SendMessageW(StringGrid1, LB_SETTOPINDEX, std::min(top, rows - 1), 0);
+    }
+    ::SendMessageW(StringGrid1, WM_SETREDRAW, TRUE, 0);
+    if (changed) ::InvalidateRect(StringGrid1, nullptr, TRUE);
+    PlaceCheckBoxes();
+}
+
+void TfrmMain::PlaceCheckBoxes() {
+    RECT grid;
+    ::GetWindowRect(StringGrid1, &grid);
+    ::MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&grid), 2);
+    POINT origin{0, 0};
+    ::ClientToScreen(StringGrid1, &origin);
+    ::ScreenToClient(hwnd_, &origin);  // the grid's client area in the window
+    RECT client;
+    ::GetClientRect(StringGrid1, &client);
+    const int top = static_cast<int>(::SendMessageW(StringGrid1, LB_GETTOPINDEX, 0, 0));
+    for (size_t r = 0; r < boxes_.size(); ++r) {
+        HWND box = boxes_[r].second;
+        RECT cell{};
+        const int row = static_cast<int>(r);
+        const bool inView = row >= top && ::SendMessageW(StringGrid1, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&cell)) != LB_ERR &&
+                            cell.top < client.bottom && cell.bottom <= client.bottom;
+        int x = grid.left, y = grid.top, w = 0, h = 0;
+        if (inView) {
+            x = origin.x + cell.left + 4;
+            y = origin.y + cell.top + 2;
+            w = colWidth_[0] - 2;
+            h = kRowHeight;
+        }
+        RECT now;
+        ::GetWindowRect(box, &now);
+        ::MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left != x || now.top != y || now.right - now.left != w || now.bottom - now.top != h ||
+            !::IsWindowVisible(box))
+            ::SetWindowPos(box, HWND_TOP, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+}
+
+int TfrmMain::CurrentRow() const { return static_cast<int>(::SendMessageW(StringGrid1, LB_GETCURSEL, 0, 0)); }
+
+void TfrmMain::DrawCell(const DRAWITEMSTRUCT& di) {
+    if (di.itemID == static_cast<UINT>(-1)) return;
+    PlaceCheckBoxes();
+    const std::wstring row = ListText(StringGrid1, static_cast<int>(di.itemID));
+    std::wstring cells[4];
+    size_t start = 0;
+    for (int c = 0; c < 4; ++c) {
+        const size_t tab = row.find(L'\t', start);
+        cells[c] = row.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start);
+        start = tab == std::wstring::npos ? row.size() : tab + 1;
+    }
+    static const COLORREF kColors[4] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 128), RGB(0, 128, 128)};
+    HDC dc = di.hDC;
+    HGDIOBJ oldFont = ::SelectObject(dc, PxFont(L"MS Sans Serif", 11));
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    int left = di.rcItem.left;
+    for (int c = 0; c < 4; ++c) {
+        RECT cell{left, di.rcItem.top, left + colWidth_[c], di.rcItem.bottom};
+        const bool selected = (di.itemState & ODS_SELECTED) && c > 0;
+        ::SetBkColor(dc, selected ? RGB(224, 232, 246) : RGB(255, 255, 255));
+        ::SetTextColor(dc, kColors[c]);
+        RECT text{cell.left, cell.top, cell.right - 1, cell.bottom - 1};
+        ::ExtTextOutW(dc, cell.left + 2, cell.top + 2, ETO_CLIPPED | ETO_OPAQUE, &text, cells[c].c_str(),
+                      static_cast<UINT>(cells[c].size()), nullptr);
+        ::MoveToEx(dc, cell.right - 1, cell.top, nullptr);
+        ::LineTo(dc, cell.right - 1, cell.bottom - 1);
+        ::LineTo(dc, cell.left - 1, cell.bottom - 1);
+        left = cell.right;
+    }
+    if (left < di.rcItem.right) {
+        RECT rest{left, di.rcItem.top, di.rcItem.right, di.rcItem.bottom};
+        ::FillRect(dc, &rest, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    }
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+    ::SelectObject(dc, oldFont);
+}
+
+void TfrmMain::CheckBoxClick(HWND box) {
+    const int i = static_cast<int>(::GetWindowLongPtrW(box, GWLP_ID));
+    if (i < 0 || i >= Alarms_.Count()) return;
+    const bool ticked = !Alarms_[i].Armed;
+    const ArmResult r = Alarms_.SetArmed(i, ticked, Now());
+    SyncRows();
+    if (r == ArmResult::RefusedPast) Message(hwnd_, kPastAlarmMessage, MB_OK);
+}
+
+// ---- the popup menu
+
+void TfrmMain::pmuOrganizerPopup(POINT screen) {
+    POINT pt = screen;
+    ::ScreenToClient(StringGrid1, &pt);
+    RECT client;
+    ::GetClientRect(StringGrid1, &client);
+    bool onAlarm = false;
+    if (::PtInRect(&client, pt) && pt.x < colWidth_[0] + colWidth_[1] + colWidth_[2] + colWidth_[3]) {
+        const LRESULT hit = ::SendMessageW(StringGrid1, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+        const int row = LOWORD(hit);
+        if (HIWORD(hit) == 0 && row < Alarms_.Count()) {
+            ::SendMessageW(StringGrid1, LB_SETCURSEL, row, 0);
+            onAlarm = true;
+        }
+    }
+    pmuOrganizer.SetEnabled(kN2, onAlarm);
+    pmuOrganizer.SetEnabled(kN3, onAlarm);
+}
+
+void TfrmMain::N4Click() { Editor().OpenToAdd(); }
+
+void TfrmMain::N2Click() {
+    const int row = CurrentRow();
+    if (row >= 0 && row < Alarms_.Count()) Editor().OpenToChange(row);
+}
+
+void TfrmMain::N3Click() {
+    const int row = CurrentRow();
+    if (row >= 0) DeleteAlarm(row);
+}
+
+// ---- the file
+
+std::string TfrmMain::FileBytes() const {
+    // Alarms that fired but whose action still runs are gone already for the file.
+    TOrganizerList saved = Alarms_;
+    for (uint64_t tick : runningTicks_) saved.RemoveFired(tick);
+    return SaveAlarmFile(saved, locale_, unread_);
+}
+
+void TfrmMain::LoadAlarms() {
+    const std::wstring path = AlarmFilePath(ExeDir());
+    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;  // no file yet: an empty list
+    std::string bytes;
+    char buf[65536];
+    DWORD read = 0;
+    while (::ReadFile(f, buf, sizeof(buf), &read, nullptr) && read > 0) bytes.append(buf, read);
+    ::CloseHandle(f);
+    const AlarmFileLoad load = LoadAlarmFile(bytes, locale_, Now(), Alarms_);
+    unread_ = load.Unread;
+    SyncRows();
+    for (int i = 0; i < load.RefusedPast; ++i) Message(hwnd_, kPastAlarmMessage, MB_OK);
+    if (!load.Error.empty()) Message(hwnd_, load.Error, MB_OK | MB_ICONERROR);
+}
+
+bool TfrmMain::SaveAlarms() {
+    const std::wstring path = AlarmFilePath(ExeDir());
+    const DWORD error = WriteFileAtomic(path, FileBytes());
+    if (error == 0) return true;
+    Message(hwnd_, L"Не удалось записать файл " + path + L":\n" + SystemMessage(error), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+// ---- showing and closing
+
+void TfrmMain::ShowForm() {
+    if (!Visible()) {
+        if (!placed_) {
+            const int x = (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+            const int y = (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+            ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            placed_ = true;
+        }
+        ::ShowWindow(hwnd_, SW_SHOW);
+        FormShow();
+    }
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hwnd_);
+}
+
+void TfrmMain::FormShow() { TrimWindowProcess(hwnd_); }
+
+void TfrmMain::FormClose() {
+    TrimWindowProcess(hwnd_);
+    if (!SaveAlarms()) return;  // the window stays and the plug-in keeps running
+    ::PostMessageW(HostWindow(), WM_PLUGINNOTIFY, static_cast<WPARAM>(PluginIndex()), 0);
+    Reminder().Close();
+    Editor().Close();
+    Show(false);
+}
+
+// ---- the tick and the actions
+
+void TfrmMain::Timer1Timer() {
+    const DateTime clock = Now();
+    Editor().SetClock(ClockTimeText(clock, locale_), ClockDateText(clock));
+    if (Alarms_.Count() == 0) return;
+    const TickResult tick = Alarms_.Tick(Now());
+    SyncRows();
+    if (tick.Fired.empty()) return;
+    // A tick nested in an action's message loop fires and removes only its own alarms.
+    runningTicks_.push_back(tick.Tick);
+    for (const FiredAlarm& alarm : tick.Fired) RunAction(alarm);
+    std::erase(runningTicks_, tick.Tick);
+    Alarms_.RemoveFired(tick.Tick);
+    SyncRows();
+}
+
+void TfrmMain::PlayRemind() {
+    // The melody is the host program's resource; a host without it plays nothing.
+    HMODULE host = ::GetModuleHandleW(nullptr);
+    if (!::FindResourceW(host, L"REMIND", L"WAVE")) return;
+    if (Devices().PlaySoundW) Devices().PlaySoundW(L"REMIND", host, SND_RESOURCE | SND_ASYNC);
+}
+
+void TfrmMain::PrepareForSessionEnd(bool logOff) {
+    // A forced end of the session closes the panel without asking: keep the alarms and
+    // let the panel keep its settings first.
+    SaveAlarms();
+    ::SendMessageW(HostWindow(), WM_ENDSESSION, TRUE, logOff ? ENDSESSION_LOGOFF : 0);
+}
+
+void TfrmMain::DialUpActiveConnection(HANDLE handle) {
+    NestedLoop nested;
+    DialUp.HangUp(handle);
+}
+
+void TfrmMain::RunAction(const FiredAlarm& alarm) {
+    switch (alarm.Activation) {
+    case 0:
+        Reminder().ShowReminder(alarm.Text);
+        break;
+    case 1:
+        PlayRemind();
+        break;
+    case 2:
+        Reminder().ShowReminder(alarm.Text);
+        PlayRemind();
+        break;
+    case 3: {
+        NestedLoop nested;
+        DialUp.EnumerateConnections();
+        break;
+    }
+    case 4:
+        if (Message(hwnd_, L"Выключить компьютер?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            PrepareForSessionEnd(false);
+            if (Devices().ExitWindowsWithPrivilege)
+                Devices().ExitWindowsWithPrivilege(EWX_SHUTDOWN | EWX_FORCE | EWX_POWEROFF);
+        }
+        break;
+    case 5:
+        if (Message(hwnd_, L"Выйти из системы?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            PrepareForSessionEnd(true);
+            if (Devices().ExitWindowsWithPrivilege) Devices().ExitWindowsWithPrivilege(EWX_LOGOFF | EWX_FORCE);
+        }
+        break;
+    case 6:
+        ::SendMessageW(AppWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+        break;
+    case 7:
+        // An empty field would open the current folder instead of a program.
+        if (!alarm.Program.empty())
+            ::ShellExecuteW(nullptr, L"open", alarm.Program.c_str(), nullptr, nullptr, SW_SHOW);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- dispatch
+
+LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_TIMER:
+        if (wParam == kTimer1) Timer1Timer();
+        return 0;
+    case WM_COMMAND:
+        if (lParam == 0) {
+            commands_.Run(LOWORD(wParam));
+        } else if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) != StringGrid1) {
+            CheckBoxClick(reinterpret_cast<HWND>(lParam));
+        }
+        return 0;
+    case WM_DRAWITEM: {
+        const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (di->hwndItem == StringGrid1) DrawCell(*di);
+        return TRUE;
+    }
+    case WM_CONTEXTMENU: {
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::GetCursorPos(&pt);  // the row under the pointer, also for the menu key
+        pmuOrganizerPopup(pt);
+        pmuOrganizer.Popup(hwnd_, pt.x, pt.y);
+        return 0;
+    }
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+        break;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        StartSystemMove(hwnd_);
+        return 0;
+    case WM_CLOSE:
+        FormClose();
+        return 0;
+    case WM_FINISHSTOP:
+        FinishPendingStop();  // frees this window: nothing of it may be touched after
+        return 0;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+}  // namespace qb::org

@@ -1,0 +1,226 @@
+#include "u_AddOrgItem.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "OrgCommon.h"
+#include "Plugin.h"
+#include "alarm_list.h"
+#include "comma_text.h"
+#include "u_Organizer.h"
+
+namespace qb::org {
+
+namespace {
+constexpr int kWidth = 253, kHeight = 311;
+
+HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id,
+             HFONT font, DWORD exStyle = 0) {
+    HWND c = ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui::Instance(), nullptr);
+    ::SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return c;
+}
+
+DateTime PickerValue(HWND picker) {
+    SYSTEMTIME st{};
+    if (::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return Now();
+    return FromSystemTime(st);
+}
+
+void SetPicker(HWND picker, DateTime t) {
+    SYSTEMTIME st = ToSystemTime(t);
+    st.wMilliseconds = 0;
+    ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+}
+}  // namespace
+
+void TfrmAddOrgItem::Create(HWND owner) {
+    RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    CreateWin(WS_EX_TOPMOST, kClass, L"Добавить напоминание", WS_POPUP | WS_CLIPCHILDREN, 594, 231, kWidth, kHeight,
+              owner);
+    tips_.Create(hwnd_);
+    Panel1.Create(hwnd_, L"TPanel", L"Panel1", 1, 1, kWidth - 2, kHeight - 2, ui::TMyPanel::Frame::Single,
+                  RGB(255, 255, 255));
+    Panel1.OnMouse = [this](UINT msg, POINT, WPARAM) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) StartSystemMove(hwnd_);
+    };
+    HWND p = Panel1.Handle();
+    const HFONT arial = PxFont(L"Arial", 11), sans = PxFont(L"MS Sans Serif", 11);
+
+    // In keyboard order.
+    btnOk = Control(p, L"Button", L"ОК", WS_TABSTOP | BS_DEFPUSHBUTTON, 12, 271, 75, 25, kBtnOk, sans);
+    dtpDate = Control(p, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, 140, 60, 101, 22, kDtpDate, arial);
+    Button1 = Control(p, L"Button", L"Отменить", WS_TABSTOP, 124, 271, 75, 25, kButton1, sans);
+    dtpTime = Control(p, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN, 8, 60, 97, 22, kDtpTime,
+                      arial);
+    cbxActivate = Control(p, L"ComboBox", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 8, 104, 145, 200,
+                          kCbxActivate, sans);
+    for (const wchar_t* caption : kActivationCaptions)
+        ::SendMessageW(cbxActivate, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption));
+    ::SendMessageW(cbxActivate, CB_SETCURSEL, 0, 0);
+    edtProgram = Control(p, L"Edit", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 8, 156, 153, 19, kEdtProgram, sans);
+    Button2 = Control(p, L"Button", L"Выбрать!", WS_TABSTOP, 168, 152, 75, 25, kButton2, sans);
+    memText = Control(p, L"Edit", L"", WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                      8, 200, 237, 69, kMemText, sans);
+
+    ui::TLabel3D::Style strip;
+    strip.picture = [](HDC dc, const RECT& r) { PaintStrip(dc, r, {240}); };
+    Time.Create(p, L"Time", 0, 0, kWidth - 2, 13, strip);
+    Time.OnMouse = Panel1.OnMouse;
+    ui::TLabel3D::Style title;
+    title.from = kStripColor;
+    title.greyed = true;
+    title.font = PxFont(L"Arial", 9);
+    Label1.Create(p, L"Добавить напоминание", 80, 1, 110, 11, title);
+    Label1.OnMouse = Panel1.OnMouse;
+    ui::TLabel3D::Style spot;
+    spot.picture = [](HDC dc, const RECT& r) { PaintMark(dc, r); };
+    Image1.Create(p, L"Свернуть", 240, 3, 8, 8, spot);
+    Image1.OnClick = [this] { Close(); };
+    tips_.Add(Image1.Handle());
+
+    ui::TLabel3D::Style label;
+    label.font = arial;
+    Label2.Create(p, L"Текущее время:", 8, 16, 86, 14, label);
+    lblTime.Create(p, L"", 96, 16, 46, 14, label);
+    lblDate.Create(p, L"", 144, 16, 60, 14, label);
+    Label3.Create(p, L"Время:", 8, 40, 60, 14, label);
+    Label4.Create(p, L"Дата:", 144, 40, 60, 14, label);
+    ui::TLabel3D::Style caption;
+    caption.font = sans;
+    Label3D3.Create(p, L"Активизация:", 8, 88, 100, 14, caption);
+    Label3D6.Create(p, L"Приложение:", 8, 140, 100, 14, caption);
+    Label3D4.Create(p, L"Текст:", 8, 184, 100, 14, caption);
+    StackChildren(p, {Image1.Handle(), Label1.Handle(), Time.Handle()});
+}
+
+void TfrmAddOrgItem::SetClock(const std::wstring& time, const std::wstring& date) {
+    if (lblTime.Text() != time) lblTime.SetText(time);
+    if (lblDate.Text() != date) lblDate.SetText(date);
+}
+
+void TfrmAddOrgItem::OpenToAdd() {
+    AddMode = true;
+    Open();
+}
+
+void TfrmAddOrgItem::OpenToChange(int index) {
+    AddMode = false;
+    EditIndex = index;
+    const TOrganizerList& alarms = MainForm().Alarms();
+    editId_ = index >= 0 && index < alarms.Count() ? alarms[index].Id : 0;
+    Open();
+}
+
+void TfrmAddOrgItem::Open() {
+    if (!Visible()) {
+        FormShow();
+        if (!placed_) {
+            ::SetWindowPos(hwnd_, nullptr, 594, 231, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            placed_ = true;
+        }
+    }
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hwnd_);
+}
+
+void TfrmAddOrgItem::FormShow() {
+    const TOrganizerList& alarms = MainForm().Alarms();
+    const int index = alarms.IndexOf(editId_);
+    if (AddMode || index < 0) {
+        const DateTime now = Now();
+        SetPicker(dtpDate, now);
+        SetPicker(dtpTime, now);
+        ::SetWindowTextW(memText, L"");
+        ::SendMessageW(cbxActivate, CB_SETCURSEL, 0, 0);
+        ::SetWindowTextW(edtProgram, L"");
+        return;
+    }
+    const TOrgItem& item = alarms[index];
+    SetPicker(dtpDate, item.AlarmTime);
+    SetPicker(dtpTime, item.AlarmTime);
+    std::wstring text;
+    const std::vector<std::wstring> lines = FromCommaText(item.Text);
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
+    ::SetWindowTextW(memText, text.c_str());
+    ::SendMessageW(cbxActivate, CB_SETCURSEL, item.Activation >= 0 && item.Activation < 8 ? item.Activation : -1, 0);
+    ::SetWindowTextW(edtProgram, item.Program.c_str());
+}
+
+std::vector<std::wstring> TfrmAddOrgItem::MemoLines() const {
+    const int n = ::GetWindowTextLengthW(memText);
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(memText, text.data(), n + 1)));
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) break;
+        start = end + 2;
+    }
+    return lines;  // a final line break opens no line of its own, as in the memo
+}
+
+void TfrmAddOrgItem::btnOkClick() {
+    const DateTime moment = CombineDateAndTime(PickerValue(dtpDate), PickerValue(dtpTime));
+    const std::wstring text = ToCommaText(MemoLines());
+    const int n = ::GetWindowTextLengthW(edtProgram);
+    std::wstring program(static_cast<size_t>(n) + 1, L'\0');
+    program.resize(static_cast<size_t>(::GetWindowTextW(edtProgram, program.data(), n + 1)));
+    int activation = static_cast<int>(::SendMessageW(cbxActivate, CB_GETCURSEL, 0, 0));
+    if (activation < 0) activation = 0;
+
+    TfrmMain& main = MainForm();
+    const int index = main.Alarms().IndexOf(editId_);
+    if (AddMode || index < 0) {
+        // An alarm removed while it was being changed comes back as a new one, unarmed:
+        // what the user typed is never stored into another alarm, nor lost.
+        main.AddAlarm(moment, activation, program, text);
+    } else {
+        main.UpdateAlarm(index, moment, activation, program, text);
+    }
+    Close();
+}
+
+void TfrmAddOrgItem::Button2Click() {
+    wchar_t file[MAX_PATH] = {};
+    const int n = ::GetWindowTextW(edtProgram, file, MAX_PATH);
+    (void)n;
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = hwnd_;
+    ofn.lpstrFilter = L"Программы (*.exe)\0*.exe\0Все файлы\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    NestedLoop nested;
+    if (::GetOpenFileNameW(&ofn)) ::SetWindowTextW(edtProgram, file);
+}
+
+LRESULT TfrmAddOrgItem::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            switch (LOWORD(wParam)) {
+            case kBtnOk: btnOkClick(); return 0;
+            case kButton1: Close(); return 0;
+            case kButton2: Button2Click(); return 0;
+            }
+        }
+        if (LOWORD(wParam) == IDCANCEL) Close();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        StartSystemMove(hwnd_);
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+}  // namespace qb::org

@@ -1,0 +1,80 @@
+// The alarm list window: the grid of alarms with a check box per row, the popup menu,
+// the title strip, the one-second tick and the alarms' actions.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Controls.h"
+#include "Devices.h"
+#include "Menu.h"
+#include "Window.h"
+#include "alarm_list.h"
+
+namespace qb::org {
+
+class TfrmMain : public ui::Window {
+public:
+    static constexpr const wchar_t* kClass = L"TfrmMain";
+    // Fixed command ids of pmuOrganizer, so the commands can be driven from outside.
+    enum : UINT { kN4 = 104, kN2 = 102, kN3 = 103 };
+
+    void Create(HWND owner);  // FormCreate: the list, the grid's columns, the timer
+    ~TfrmMain() override;
+
+    const TOrganizerList& Alarms() const { return Alarms_; }
+    int AddAlarm(DateTime alarmTime, int32_t activation, const std::wstring& program, const std::wstring& text);
+    void UpdateAlarm(int index, DateTime alarmTime, int32_t activation, const std::wstring& program,
+                     const std::wstring& text);
+    void DeleteAlarm(int index);
+
+    // Reads "qborganizer.dat"; what did not convert is reported and kept for the next save.
+    void LoadAlarms();
+    // Writes the file atomically; false (after telling the user) when it could not be written.
+    bool SaveAlarms();
+
+    void ShowForm();
+    void StopTimer();
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void Timer1Timer();
+    void RunAction(const FiredAlarm& alarm);
+    void PlayRemind();
+    void PrepareForSessionEnd(bool logOff);
+    void DialUpActiveConnection(HANDLE handle);
+    void CheckBoxClick(HWND box);
+    void pmuOrganizerPopup(POINT screen);
+    void N4Click();
+    void N2Click();
+    void N3Click();
+    void DrawCell(const DRAWITEMSTRUCT& di);
+
+    // Brings the grid rows and the check boxes in step with Alarms_.
+    void SyncRows();
+    void PlaceCheckBoxes();
+    int CurrentRow() const;
+    std::string FileBytes() const;
+
+    TOrganizerList Alarms_;
+    std::vector<std::pair<uint64_t, HWND>> boxes_;  // alarm id and its check box, in list order
+    std::vector<uint64_t> runningTicks_;             // ticks whose actions are still running
+    std::string unread_;                             // what a damaged file hid, written back on save
+    DateTimeLocale locale_;
+    int colWidth_[4] = {20, 110, 120, 0};
+    bool placed_ = false;
+
+    ui::TLabel3D Time, Image1, Image2, Label1;
+    HWND StringGrid1 = nullptr;
+    ui::CommandRegistry commands_;
+    ui::PopupMenu pmuOrganizer{commands_};
+    ui::Tooltips tips_;
+    TDialUp DialUp;
+};
+
+}  // namespace qb::org

@@ -1,0 +1,292 @@
+#include "harness_plugin.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qbt {
+
+PluginHost::PluginHost(const std::function<void(const TempDir&)>& prepare, bool waitShown) {
+    CopyTree(DistDir(), folder_.Path());
+    for (const wchar_t* exe : {L"pluginhost.exe", L"marker.exe"})
+        ::CopyFileW((TestBinDir() + L"\\" + exe).c_str(), (folder_ / exe).c_str(), FALSE);
+    if (prepare) prepare(folder_);
+    process_ = Process::Start(Quote(folder_ / L"pluginhost.exe") + L" " + std::to_wstring(kIndex), folder_.Path());
+    host_ = WaitForProcessWindow(process_.Pid(), L"QbHostWindow");
+    if (waitShown) {
+        WaitFor([&] { return (Main() && ::IsWindowVisible(Main())) || FindMessageBox(process_.Pid()); }, 15000);
+    }
+}
+
+PluginHost::~PluginHost() {
+    if (process_.Running()) Close();
+}
+
+bool PluginHost::Close() {
+    ::PostMessageW(host_, WM_CLOSE, 0, 0);
+    const bool ended = process_.WaitExit(15000);
+    process_.Terminate();
+    return ended;
+}
+
+HWND PluginHost::App() const { return FindProcessWindow(process_.Pid(), L"QbHostApp"); }
+HWND PluginHost::Main() const { return FindProcessWindow(process_.Pid(), L"TfrmMain", L"Будильник 1.0"); }
+HWND PluginHost::Editor() const { return FindProcessWindow(process_.Pid(), L"TfrmAddOrgItem"); }
+HWND PluginHost::Reminder() const { return FindProcessWindow(process_.Pid(), L"TfrmShowText"); }
+
+std::vector<std::string> PluginHost::Log() const {
+    std::vector<std::string> lines;
+    const std::string bytes = ReadBytes(folder_ / L"host.log");
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) break;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+bool PluginHost::HasLogLine(const std::string& line) const {
+    const auto lines = Log();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool PluginHost::WaitLogLine(const std::string& line, DWORD timeoutMs) const {
+    return WaitFor([&] { return HasLogLine(line); }, timeoutMs);
+}
+
+namespace {
+std::wstring ClassOf(HWND w) {
+    wchar_t cls[128] = {};
+    ::GetClassNameW(w, cls, 128);
+    return cls;
+}
+
+struct Collect {
+    HWND parent;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
+    reinterpret_cast<Collect*>(lp)->found.push_back(w);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    Collect c{parent, {}};
+    ::EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&c));
+    return c.found;
+}
+}  // namespace
+
+HWND Grid(HWND main) {
+    for (HWND w : Children(main))
+        if (ClassOf(w) == L"ListBox" && WindowText(w) == L"StringGrid1") return w;
+    return nullptr;
+}
+
+std::vector<std::vector<std::wstring>> GridRows(HWND main) {
+    std::vector<std::vector<std::wstring>> rows;
+    HWND grid = Grid(main);
+    const int n = static_cast<int>(::SendMessageW(grid, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        wchar_t buf[512] = {};
+        const LRESULT len = ::SendMessageW(grid, LB_GETTEXTLEN, i, 0);
+        if (len < 0 || len >= 512) continue;
+        ::SendMessageW(grid, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
+        std::vector<std::wstring> cells;
+        std::wstring row = buf;
+        size_t start = 0;
+        for (;;) {
+            const size_t tab = row.find(L'\t', start);
+            cells.push_back(row.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start));
+            if (tab == std::wstring::npos) break;
+            start = tab + 1;
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::vector<HWND> AlarmBoxes(HWND main) {
+    std::vector<HWND> boxes;
+    for (HWND w : Children(main))
+        if (ClassOf(w) == L"Button" && WindowText(w) == L"Запустить/Остановить") boxes.push_back(w);
+    std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) {
+        return ::GetWindowLongPtrW(a, GWLP_ID) < ::GetWindowLongPtrW(b, GWLP_ID);
+    });
+    return boxes;
+}
+
+bool Ticked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+HWND Child(HWND parent, const wchar_t* className, const std::wstring& text) {
+    for (HWND w : Children(parent))
+        if (ClassOf(w) == className && WindowText(w) == text) return w;
+    return nullptr;
+}
+
+std::wstring ControlText(HWND control) {
+    const LRESULT n = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring s(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(control, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return s;
+}
+
+void Click(HWND control) { ::SendMessageW(control, BM_CLICK, 0, 0); }
+
+namespace {
+// The picker messages carry a pointer: the record must live in the picker's process.
+bool PickerCall(HWND picker, UINT msg, WPARAM wp, SYSTEMTIME& value, bool write) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(picker, &pid);
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    void* remote = ::VirtualAllocEx(process, nullptr, sizeof(SYSTEMTIME), MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote != nullptr;
+    SIZE_T done = 0;
+    if (ok && write) ok = ::WriteProcessMemory(process, remote, &value, sizeof(value), &done);
+    LRESULT r = 0;
+    if (ok) r = ::SendMessageW(picker, msg, wp, reinterpret_cast<LPARAM>(remote));
+    if (ok && !write) ok = r == GDT_VALID && ::ReadProcessMemory(process, remote, &value, sizeof(value), &done);
+    if (ok && write) ok = r != 0;
+    if (remote) ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    ::CloseHandle(process);
+    return ok;
+}
+}  // namespace
+
+bool SetPicker(HWND picker, const SYSTEMTIME& value) {
+    SYSTEMTIME v = value;
+    return PickerCall(picker, DTM_SETSYSTEMTIME, GDT_VALID, v, true);
+}
+
+bool GetPicker(HWND picker, SYSTEMTIME& value) { return PickerCall(picker, DTM_GETSYSTEMTIME, 0, value, false); }
+
+HWND WaitForMessageBox(DWORD pid, const std::wstring& text, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            HWND box = FindMessageBox(pid);
+            if (box && MessageBoxText(box) == text) found = box;
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+void Answer(HWND box, int id) { ::PostMessageW(box, WM_COMMAND, id, 0); }
+
+SYSTEMTIME LocalIn(int seconds) {
+    SYSTEMTIME st;
+    ::GetLocalTime(&st);
+    FILETIME ft;
+    ::SystemTimeToFileTime(&st, &ft);
+    ULARGE_INTEGER u{{ft.dwLowDateTime, ft.dwHighDateTime}};
+    u.QuadPart = u.QuadPart / 10'000'000 * 10'000'000 + static_cast<int64_t>(seconds) * 10'000'000;
+    ft.dwLowDateTime = u.LowPart;
+    ft.dwHighDateTime = u.HighPart;
+    ::FileTimeToSystemTime(&ft, &st);
+    return st;
+}
+
+std::string RussianDateTime(const SYSTEMTIME& t) {
+    char buf[64];
+    if (t.wHour == 0 && t.wMinute == 0 && t.wSecond == 0)
+        wsprintfA(buf, "%02u.%02u.%04u", t.wDay, t.wMonth, t.wYear);
+    else
+        wsprintfA(buf, "%02u.%02u.%04u %02u:%02u:%02u", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute, t.wSecond);
+    return buf;
+}
+
+namespace {
+uint32_t Crc(const std::string& s, uint32_t crc = 0xFFFFFFFFu) {
+    for (unsigned char c : s) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return crc;
+}
+void Be32(std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
+}
+void PngChunk(std::string& png, const char* type, const std::string& data) {
+    Be32(png, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    Be32(png, Crc(body) ^ 0xFFFFFFFFu);
+}
+}  // namespace
+
+bool SaveWindowPng(HWND window, const std::wstring& name) {
+    RECT r{};
+    if (!::GetWindowRect(window, &r)) return false;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    std::string raw;
+    const auto* px = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = px[y * w + x];
+            raw += static_cast<char>((p >> 16) & 0xFF);
+            raw += static_cast<char>((p >> 8) & 0xFF);
+            raw += static_cast<char>(p & 0xFF);
+        }
+    }
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    // zlib with stored blocks: no compressor needed for a test artefact.
+    std::string z = "\x78\x01";
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (size_t at = 0;;) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + n >= raw.size();
+        z += static_cast<char>(last ? 1 : 0);
+        z += static_cast<char>(n & 0xFF);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xFF);
+        z += static_cast<char>((~n >> 8) & 0xFF);
+        z.append(raw, at, n);
+        at += n;
+        if (last) break;
+    }
+    Be32(z, (b << 16) | a);
+    std::string header;
+    Be32(header, static_cast<uint32_t>(w));
+    Be32(header, static_cast<uint32_t>(h));
+    header.append("\x08\x02\x00\x00\x00", 5);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    PngChunk(png, "IHDR", header);
+    PngChunk(png, "IDAT", z);
+    PngChunk(png, "IEND", "");
+    const std::wstring folder = TestBinDir() + L"\\..\\artefacts";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    WriteBytes(folder + L"\\" + name + L".png", png);
+    return true;
+}
+
+}  // namespace qbt

@@ -1,0 +1,74 @@
+// Helpers of the alarm plug-in's tests: the test host with the plug-in in a fresh copy
+// of the built folder, and reading and driving the plug-in's windows from outside.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace qbt {
+
+// pluginhost.exe started from a fresh copy of the built folder (with the test host and
+// marker.exe beside the deliverables); prepare may put files there first.
+class PluginHost {
+public:
+    static constexpr int kIndex = 2;
+    explicit PluginHost(const std::function<void(const TempDir&)>& prepare = {}, bool waitShown = true);
+    ~PluginHost();
+    DWORD Pid() const { return process_.Pid(); }
+    const TempDir& Folder() const { return folder_; }
+    HWND Host() const { return host_; }
+    HWND App() const;
+    HWND Main() const;
+    HWND Editor() const;
+    HWND Reminder() const;
+
+    std::vector<std::string> Log() const;
+    bool HasLogLine(const std::string& line) const;
+    bool WaitLogLine(const std::string& line, DWORD timeoutMs = 10000) const;
+
+    void Show() { ::PostMessageW(host_, WM_APP + 1, 0, 0); }
+    void StopByHost() { ::PostMessageW(host_, WM_APP + 2, 0, 0); }
+    // Ends the host (StopPlugin(true) first) and waits for it.
+    bool Close();
+    std::string AlarmFile() const { return ReadBytes(folder_ / L"qborganizer.dat"); }
+
+private:
+    TempDir folder_;
+    Process process_;
+    HWND host_ = nullptr;
+};
+
+// The grid's rows: the texts of the four columns.
+std::vector<std::vector<std::wstring>> GridRows(HWND main);
+HWND Grid(HWND main);
+// The alarms' check boxes in row order (their control id is the row).
+std::vector<HWND> AlarmBoxes(HWND main);
+bool Ticked(HWND box);
+// The text of a control of another process (WM_GETTEXT: an edit's content, not its caption).
+std::wstring ControlText(HWND control);
+// A child of the window (any depth) by class and exact text.
+HWND Child(HWND parent, const wchar_t* className, const std::wstring& text);
+// Clicks a control as the user would (BM_CLICK, sent).
+void Click(HWND control);
+
+// Sets a date-time picker in the process that owns it.
+bool SetPicker(HWND picker, const SYSTEMTIME& value);
+bool GetPicker(HWND picker, SYSTEMTIME& value);
+
+// A message box of the process with exactly this text; answered with the button id.
+HWND WaitForMessageBox(DWORD pid, const std::wstring& text, DWORD timeoutMs = 10000);
+void Answer(HWND box, int id);
+
+// Local time in n seconds, whole seconds.
+SYSTEMTIME LocalIn(int seconds);
+// "dd.MM.yyyy HH:mm:ss" as the Russian regional settings write it (date only at midnight).
+std::string RussianDateTime(const SYSTEMTIME& t);
+
+// Saves the window's screen area as a PNG among the run's artefacts.
+bool SaveWindowPng(HWND window, const std::wstring& name);
+
+}  // namespace qbt
