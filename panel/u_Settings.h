@@ -15,6 +15,9 @@ namespace qb {
 
 class TfrmMain;
 
+// Alpha blending is on exactly when the window is not opaque (255).
+void SetAlphaBlend(HWND window, int alpha);
+
 class TfrmSettings : public ui::Window {
 public:
     static constexpr const wchar_t* kClass = L"TfrmSettings";
@@ -32,27 +35,29 @@ protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // The window and the tab "Системные" (u_Settings.cpp).
+    // The window, its life and the about page (u_Settings.cpp).
     void CreateControls();
-    void CreateSystemPage(ui::TTabSheet& page);
     void CreateAboutPage(ui::TTabSheet& page);
     HWND MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y, int w,
                      int h, int id, DWORD exStyle = 0);
     void FormCreate();
-    void FormShow();
     void FormClose();
     void FormDestroy();
-    void Label3D6Click();  // "Сохранить"
     void btnOkClick();     // "Закрыть"
     void bHideClick();     // the close glyph
-    void trbBlendValueChange();
     void Label3D4Click();  // the about page's link
     void TimeMouse(UINT msg, POINT pt, WPARAM keys);
-    void edtHotKeyKeyDown(unsigned key);
-    void ShowHotKey();
     void SnapPosition(WINDOWPOS& pos) const;
     void OnCommand(UINT id, UINT code, HWND control);
     bool OnNotify(NMHDR& hdr);
+
+    // The tab "Системные" (u_SettingsSystem.cpp).
+    void CreateSystemPage(ui::TTabSheet& page);
+    void FormShow();
+    void Label3D6Click();  // "Сохранить"
+    void trbBlendValueChange();
+    void edtHotKeyKeyDown(unsigned key);
+    void ShowHotKey();
     static LRESULT CALLBACK HotKeyEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                            DWORD_PTR self);
 

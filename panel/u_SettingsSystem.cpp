@@ -1,0 +1,257 @@
+// The tab "Системные": its controls, reading the options when the window is shown,
+// the hotkey box, the opacity preview, and Save.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Dialogs.h"
+#include "MyCtrls.h"
+#include "quillbank.h"
+#include "settings_save.h"
+#include "u_Settings.h"
+#include "u_SettingsRegistry.h"
+#include "u_main.h"
+
+namespace qb {
+
+namespace {
+
+enum : int {
+    kIdAutoLoad = 201,
+    kIdOnTop,
+    kIdUseHook,
+    kIdExplorer,
+    kIdTrayIcon,
+    kIdUseKey,
+    kIdBlendValue,
+    kIdIconsPerRow,
+    kIdHotKey,
+};
+
+struct ClassQuery {
+    const wchar_t* cls;
+    HWND found;
+};
+
+BOOL CALLBACK MatchThreadWindow(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<ClassQuery*>(lp);
+    wchar_t cls[64] = {};
+    ::GetClassNameW(w, cls, 64);
+    if (lstrcmpW(cls, q->cls) != 0) return TRUE;
+    q->found = w;
+    return FALSE;
+}
+
+// The item editor is created beside this window and not handed to it.
+HWND ItemEditorWindow() {
+    ClassQuery q{L"TfrmEdit", nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchThreadWindow, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+std::wstring ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    // The explorer and the system start it from anywhere: always the absolute path.
+    const DWORD full = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (full == 0) return path;
+    std::wstring absolute(full, L'\0');
+    const DWORD got = ::GetFullPathNameW(path.c_str(), full, absolute.data(), nullptr);
+    absolute.resize(got < full ? got : 0);
+    return absolute.empty() ? path : absolute;
+}
+
+bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void SetChecked(HWND box, bool on) { ::SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+int Position(HWND bar) { return static_cast<int>(::SendMessageW(bar, TBM_GETPOS, 0, 0)); }
+
+}  // namespace
+
+void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
+    HWND p = page.Handle();
+    constexpr DWORD box = BS_AUTOCHECKBOX | WS_TABSTOP;
+    chbAutoLoad = MakeControl(p, WC_BUTTONW, L"Автозагрузка программы", box, 8, 6, 190, 18, kIdAutoLoad);
+    chbOnTop = MakeControl(p, WC_BUTTONW, L"Не скрывать главное окно", box, 8, 26, 190, 18, kIdOnTop);
+    chbUseHook = MakeControl(p, WC_BUTTONW, L"Показывать окно средней кнопкой", box, 8, 46, 190, 18, kIdUseHook);
+    chbExplorer = MakeControl(p, WC_BUTTONW, L"Интегрировать в проводник", box, 204, 6, 188, 18, kIdExplorer);
+    chbTrayIcon = MakeControl(p, WC_BUTTONW, L"Иконка в системном трее", box, 204, 26, 188, 18, kIdTrayIcon);
+    chbUseKey = MakeControl(p, WC_BUTTONW, L"Использовать горячую клавишу", box, 204, 46, 188, 18, kIdUseKey);
+
+    // A track bar's own text is its caption, so it can be found by what it sets.
+    MakeControl(p, WC_STATICW, L"Прозрачность", SS_NOPREFIX, 8, 72, 188, 14, -1);
+    trbBlendValue = MakeControl(p, TRACKBAR_CLASSW, L"Прозрачность", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 4, 86,
+                                192, 26, kIdBlendValue);
+    ::SendMessageW(trbBlendValue, TBM_SETRANGE, FALSE, MAKELPARAM(50, 255));
+    ::SendMessageW(trbBlendValue, TBM_SETTICFREQ, 25, 0);
+    ::SendMessageW(trbBlendValue, TBM_SETPAGESIZE, 0, 10);
+    MakeControl(p, WC_STATICW, L"Иконок в ряду", SS_NOPREFIX, 204, 72, 188, 14, -1);
+    TrackBar1 = MakeControl(p, TRACKBAR_CLASSW, L"Иконок в ряду", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 200, 86,
+                            192, 26, kIdIconsPerRow);
+    ::SendMessageW(TrackBar1, TBM_SETRANGE, FALSE, MAKELPARAM(7, 16));
+    ::SendMessageW(TrackBar1, TBM_SETTICFREQ, 1, 0);
+    ::SendMessageW(TrackBar1, TBM_SETPAGESIZE, 0, 1);
+
+    MakeControl(p, WC_STATICW, L"Горячая клавиша", SS_NOPREFIX, 8, 122, 100, 14, -1);
+    edtHotKey = MakeControl(p, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, 112, 119, 160, 20, kIdHotKey,
+                            WS_EX_CLIENTEDGE);
+    ::SetWindowSubclass(edtHotKey, HotKeyEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    hints_[edtHotKey] = L"Нажмите нужную комбинацию клавиш";
+    tips_.Add(edtHotKey);
+}
+
+void TfrmSettings::FormShow() {
+    const Options& o = main_->Opt;
+    SetChecked(chbAutoLoad, AutostartExists());
+    SetChecked(chbExplorer, ExplorerEntryExists());
+    ::SendMessageW(TrackBar1, TBM_SETPOS, TRUE, o.IconsPerRow);
+    ::SendMessageW(trbBlendValue, TBM_SETPOS, TRUE, o.PanelOpacity);
+    trbBlendValueChange();
+    SetChecked(chbOnTop, o.KeepOnTop);
+    SetChecked(chbTrayIcon, o.ShowTrayIcon);
+    SetChecked(chbUseHook, o.UseMouseHook);
+    SetChecked(chbUseKey, o.UseHotKey);
+    PendingHotKeyCode = static_cast<uint8_t>(o.HotKeyCode);
+    PendingHotKeyModifiers = static_cast<uint8_t>(o.HotKeyModifiers);
+    ShowHotKey();
+    ProgramsShowStep();
+}
+
+void TfrmSettings::trbBlendValueChange() { SetAlphaBlend(hwnd_, Position(trbBlendValue)); }
+
+void TfrmSettings::ShowHotKey() {
+    const std::wstring text = HotKeyToText(PendingHotKeyModifiers, PendingHotKeyCode);
+    ::SetWindowTextW(edtHotKey, text.c_str());
+    ::SendMessageW(edtHotKey, EM_SETSEL, text.size(), text.size());
+}
+
+void TfrmSettings::edtHotKeyKeyDown(unsigned key) {
+    const auto captured = CaptureHotKey(key, [](int vk) { return static_cast<int16_t>(::GetKeyState(vk)); });
+    if (!captured) return;
+    PendingHotKeyCode = captured->Code;
+    PendingHotKeyModifiers = captured->Modifiers;
+    ShowHotKey();
+}
+
+LRESULT CALLBACK TfrmSettings::HotKeyEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                              DWORD_PTR self) {
+    auto* form = reinterpret_cast<TfrmSettings*>(self);
+    switch (msg) {
+    case WM_GETDLGCODE: {
+        // Every key is the hotkey's, except Tab, which still moves the focus.
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        const bool tab = m && (m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN || m->message == WM_CHAR) &&
+                         m->wParam == VK_TAB;
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (tab ? 0 : DLGC_WANTALLKEYS);
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_TAB) {
+            // Reached only when no dialog manager took the Tab.
+            const bool back = (::GetKeyState(VK_SHIFT) & 0x80) != 0;
+            if (HWND next = ::GetNextDlgTabItem(form->hwnd_, edit, back)) ::SetFocus(next);
+            return 0;
+        }
+        try {
+            form->edtHotKeyKeyDown(static_cast<unsigned>(wParam));
+        } catch (...) {
+        }
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR:
+    // Nothing typed, pasted or cut ever reaches the box: it shows the captured key only.
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(edit, HotKeyEditProc, id);
+        break;
+    }
+    return ::DefSubclassProc(edit, msg, wParam, lParam);
+}
+
+void TfrmSettings::Label3D6Click() {
+    Options& opt = main_->Opt;
+    SystemOptions o;
+    o.UseHotKey = opt.UseHotKey;
+    o.HotKeyCode = opt.HotKeyCode;
+    o.HotKeyModifiers = opt.HotKeyModifiers;
+    o.UseMouseHook = opt.UseMouseHook;
+    o.ShowTrayIcon = opt.ShowTrayIcon;
+    o.KeepOnTop = opt.KeepOnTop;
+    o.IconsPerRow = opt.IconsPerRow;
+    o.PanelOpacity = opt.PanelOpacity;
+
+    SystemChoices c;
+    c.AutoLoad = Checked(chbAutoLoad);
+    c.Explorer = Checked(chbExplorer);
+    c.UseHotKey = Checked(chbUseKey);
+    c.HotKeyCode = PendingHotKeyCode;
+    c.HotKeyModifiers = PendingHotKeyModifiers;
+    c.UseMouseHook = Checked(chbUseHook);
+    c.ShowTrayIcon = Checked(chbTrayIcon);
+    c.KeepOnTop = Checked(chbOnTop);
+    c.IconsPerRow = Position(TrackBar1);
+    c.Opacity = Position(trbBlendValue);
+
+    HWND panel = main_->Handle();
+    const std::wstring program = ProgramPath();
+    SaveEffects e;
+    e.WriteAutostart = [&](bool on) {
+        std::wstring error;
+        if (WriteAutostart(on, program, error)) return true;
+        ui::ShowError(hwnd_, error);
+        return false;
+    };
+    e.WriteExplorerEntry = [&](bool on) {
+        std::wstring error;
+        if (WriteExplorerEntry(on, program, error)) return true;
+        ui::ShowError(hwnd_, error);
+        return false;
+    };
+    e.ApplyOpacity = [&](int alpha) {
+        SetAlphaBlend(panel, alpha);
+        SetAlphaBlend(ItemEditorWindow(), alpha);
+    };
+    e.UnregisterHotKey = [&] { ::UnregisterHotKey(panel, opt.HotKeyAtom); };
+    e.RegisterHotKey = [&](unsigned mods, unsigned code) {
+        return ::RegisterHotKey(panel, opt.HotKeyAtom, mods, code) != FALSE;
+    };
+    e.ShowError = [&](const std::wstring& text) { ui::ShowError(hwnd_, text); };
+    e.SetMouseHook = [&] { ::SetMouseHook(panel); };
+    e.RemoveMouseHook = [] { ::RemoveMouseHook(); };
+    e.RemoveTrayIcon = [&] { RemoveTrayIcon(panel, 0); };
+    e.AddTrayIcon = [&] { AddTrayIcon(panel, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY); };
+    e.SetOnTopValue = [](bool on) { ::SetOnTopValue(on); };
+    e.AskYesNo = [&](const std::wstring& question) {
+        return ::MessageBoxW(hwnd_, question.c_str(), kTitle, MB_YESNO | MB_ICONINFORMATION | MB_TOPMOST) == IDYES;
+    };
+    e.Restart = [&] { main_->Quit(true); };
+
+    const SaveOutcome outcome = RunSave(o, c, e);
+    // Also after a refused hotkey: the options keep the new pair (the next Save skips it).
+    opt.UseHotKey = o.UseHotKey;
+    opt.HotKeyCode = o.HotKeyCode;
+    opt.HotKeyModifiers = o.HotKeyModifiers;
+    opt.UseMouseHook = o.UseMouseHook;
+    opt.ShowTrayIcon = o.ShowTrayIcon;
+    opt.KeepOnTop = o.KeepOnTop;
+    opt.IconsPerRow = o.IconsPerRow;
+    opt.PanelOpacity = o.PanelOpacity;
+    if (outcome == SaveOutcome::Done) FormClose();
+}
+
+}  // namespace qb
