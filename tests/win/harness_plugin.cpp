@@ -129,7 +129,7 @@ HWND Child(HWND parent, const wchar_t* className, const std::wstring& text) {
     return nullptr;
 }
 
-std::wstring ControlText(HWND control) {
+std::wstring OrgText(HWND control) {
     const LRESULT n = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
     std::wstring s(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
     const LRESULT got = ::SendMessageW(control, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));

@@ -49,7 +49,7 @@ HWND Grid(HWND main);
 std::vector<HWND> AlarmBoxes(HWND main);
 bool Ticked(HWND box);
 // The text of a control of another process (WM_GETTEXT: an edit's content, not its caption).
-std::wstring ControlText(HWND control);
+std::wstring OrgText(HWND control);
 // A child of the window (any depth) by class and exact text.
 HWND Child(HWND parent, const wchar_t* className, const std::wstring& text);
 // Clicks a control as the user would (BM_CLICK, sent).

@@ -37,7 +37,7 @@ size_t RowCount(HWND main) {
     return rows.size() == 1 && rows[0].size() == 4 && rows[0][1].empty() ? 0 : rows.size();
 }
 
-std::wstring MemoText(HWND memo) { return ControlText(memo); }
+std::wstring MemoText(HWND memo) { return OrgText(memo); }
 
 HWND EditorPanel(HWND editor) { return Child(editor, L"TPanel", L"Panel1"); }
 
@@ -431,7 +431,7 @@ TEST(OrganizerFiring, ArmedAlarmCountsDownFiresOnceAndShowsItsText) {
                          10000;
     EXPECT_GE(late, 0) << "not before its moment";
     EXPECT_LT(late, 2500) << "within about a second after it";
-    EXPECT_EQ(ControlText(::FindWindowExW(reminder, nullptr, L"Edit", nullptr)), L"Позвонить маме\r\nв 18:00");
+    EXPECT_EQ(OrgText(::FindWindowExW(reminder, nullptr, L"Edit", nullptr)), L"Позвонить маме\r\nв 18:00");
     ASSERT_TRUE(WaitFor([&] { return RowCount(main) == 0; }));
     EXPECT_TRUE(AlarmBoxes(main).empty());
     SaveWindowPng(reminder, L"organizer_reminder");
@@ -458,7 +458,7 @@ TEST(OrganizerFiring, ActivationsReachTheirDevicesInListOrder) {
     EXPECT_TRUE(WaitFor([&] { return FileExists(host.Folder() / L"marker.exe.ran"); }));
     HWND reminder = host.Reminder();
     EXPECT_TRUE(::IsWindowVisible(reminder));
-    EXPECT_EQ(ControlText(::FindWindowExW(reminder, nullptr, L"Edit", nullptr)), L"Text and tune");
+    EXPECT_EQ(OrgText(::FindWindowExW(reminder, nullptr, L"Edit", nullptr)), L"Text and tune");
 
     const auto log = host.Log();
     const std::vector<std::string> expected = {
@@ -540,4 +540,95 @@ TEST(OrganizerFiring, StopWhileAConfirmationWaitsCompletesAfterTheAnswer) {
     ASSERT_TRUE(WaitFor([&] { return host.Main() && ::IsWindowVisible(host.Main()); }));
     EXPECT_EQ(RowCount(host.Main()), 0u);
     ASSERT_TRUE(host.Close());
+}
+
+// ---- in the panel
+
+namespace {
+
+const char kPluginList[] = "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n";
+
+// Picks "Будильник 1.0", the only entry of the panel's plug-in menu.
+void ChooseAlarmClock(Panel& panel) {
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 187) + " " + std::to_string(r.top + 32) + " click 1"), 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
+    RECT m;
+    ::GetWindowRect(menu, &m);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 20) + " " + std::to_string((m.top + m.bottom) / 2) +
+                      " click 1"),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+}
+
+HWND AlarmWindow(Panel& panel) { return FindProcessWindow(panel.Proc().Pid(), L"TfrmMain", L"Будильник 1.0"); }
+
+}  // namespace
+
+TEST(OrganizerInPanel, AlarmFiresInThePanelAndExitStopsThePlugInForGood) {
+    Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbplugins.dat", std::string(kPluginList) + "0\r\n"); });
+    ASSERT_TRUE(panel.Window());
+    ChooseAlarmClock(panel);
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = AlarmWindow(panel)) != nullptr && ::IsWindowVisible(main); }));
+    EXPECT_EQ(::GetWindow(main, GW_OWNER), ::GetWindow(panel.Window(), GW_OWNER))
+        << "owned by the panel's application window";
+
+    const DWORD pid = panel.Proc().Pid();
+    HWND editor = FindProcessWindow(pid, L"TfrmAddOrgItem");
+    Command(main, kAdd);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
+    const SYSTEMTIME moment = LocalIn(4);
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), moment));
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, true), moment));
+    ::SetWindowTextW(EditorEdit(editor, true), L"Два\r\nстроки");
+    Click(Child(editor, L"Button", L"ОК"));
+    ASSERT_TRUE(WaitFor([&] { return RowCount(main) == 1; }));
+    Click(AlarmBoxes(main)[0]);
+    HWND reminder = FindProcessWindow(pid, L"TfrmShowText");
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(reminder); }, 20000));
+    EXPECT_EQ(OrgText(::FindWindowExW(reminder, nullptr, L"Edit", nullptr)), L"Два\r\nстроки");
+    ASSERT_TRUE(WaitFor([&] { return RowCount(main) == 0; }));
+
+    // "Выход": the file is written, the panel stops the plug-in and keeps it stopped.
+    Click(Spot(main, L"Выход"));
+    ASSERT_TRUE(WaitFor([&] { return AlarmWindow(panel) == nullptr; }));
+    EXPECT_EQ(FindProcessWindow(pid, L"TfrmShowText"), nullptr);
+    EXPECT_TRUE(FileExists(panel.Folder() / L"qborganizer.dat"));
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qborganizer.dat"), "");
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), std::string(kPluginList) + "0\r\n");
+    panel.Restart();
+    ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    EXPECT_EQ(AlarmWindow(panel), nullptr) << "not started at the next start";
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+TEST(OrganizerInPanel, AlarmAddedWhileHiddenSurvivesThePanelsExit) {
+    Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbplugins.dat", std::string(kPluginList) + "0\r\n"); });
+    ASSERT_TRUE(panel.Window());
+    ChooseAlarmClock(panel);
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = AlarmWindow(panel)) != nullptr && ::IsWindowVisible(main); }));
+    HWND editor = FindProcessWindow(panel.Proc().Pid(), L"TfrmAddOrgItem");
+    Command(main, kAdd);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), SYSTEMTIME{2099, 5, 0, 6, 0, 0, 0, 0}));
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, true), SYSTEMTIME{2099, 5, 0, 6, 8, 30, 0, 0}));
+    ::SetWindowTextW(EditorEdit(editor, true), L"kept");
+    Click(Child(editor, L"Button", L"ОК"));
+    ASSERT_TRUE(WaitFor([&] { return RowCount(main) == 1; }));
+    Click(Spot(main, L"Свернуть"));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
+
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qborganizer.dat"), Alarm("06.05.2099 08:30:00", 0, "", "kept", false));
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), std::string(kPluginList) + "1\r\n")
+        << "stopped by the panel's exit: started again next time";
+    panel.Restart();
+    ASSERT_TRUE(WaitFor([&] { return (main = AlarmWindow(panel)) != nullptr && ::IsWindowVisible(main); }));
+    EXPECT_EQ(GridRows(main)[0][1], L"06.05.2099 08:30:00");
+    EXPECT_EQ(panel.Close(), 0u);
 }
