@@ -35,4 +35,20 @@ bool TakesShortcutTarget(std::uint32_t attributes) {
     return attributes == 0x10 || attributes == 0x20 || attributes == 0x80;
 }
 
+TMyFileInfo ShortcutFileInfo(std::wstring_view name, const ShortcutData& link, std::wstring_view windowsDir) {
+    TMyFileInfo info;
+    info.Path = name;
+    info.ShowCmd = 1;
+    if (!link.Loaded) return info;
+    // Other attribute words (read-only, or no file at all): the button keeps the
+    // shortcut itself, which the shell follows when it is opened.
+    if (TakesShortcutTarget(link.Attributes)) info.Path = ReplaceSystemRoot(link.Path, windowsDir);
+    info.Params = link.Arguments;
+    info.WorkDir = ReplaceSystemRoot(link.WorkingDirectory, windowsDir);
+    info.IconFile = ReplaceSystemRoot(link.IconLocation, windowsDir);
+    info.IconIndex = link.IconIndex;
+    info.ShowCmd = link.ShowCmd;
+    return info;
+}
+
 }  // namespace qb

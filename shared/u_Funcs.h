@@ -2,6 +2,7 @@
 // window, and trimming a process's working set.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -40,6 +41,14 @@ namespace qb {
 // A received file name as a new button's values; shortcuts are read.
 TMyFileInfo ReadFileInfo(const std::wstring& name);
 TMyFileInfo ReadShortcut(const std::wstring& name);
+// What the shell's link object reads from a shortcut file, unconverted.
+ShortcutData ReadShortcutData(const std::wstring& name);
+
+// The shell's own properties dialog for a file or folder; nothing is reported.
+void ShowFileProperties(const std::wstring& path);
+// The same through the given ShellExecuteEx (tests record the request).
+using ShellExecuteExFn = BOOL(WINAPI*)(SHELLEXECUTEINFOW* info);
+void ShowFileProperties(const std::wstring& path, ShellExecuteExFn execute);
 
 }  // namespace qb
 

@@ -1,0 +1,207 @@
+#include "DialogForm.h"
+
+#include "placement.h"
+
+namespace qb::ui {
+
+namespace {
+
+struct ThreadWindows {
+    HWND except;
+    std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK DisableOther(HWND w, LPARAM lp) {
+    auto* t = reinterpret_cast<ThreadWindows*>(lp);
+    if (w != t->except && ::IsWindowVisible(w) && ::IsWindowEnabled(w)) {
+        ::EnableWindow(w, FALSE);
+        t->disabled.push_back(w);
+    }
+    return TRUE;
+}
+
+COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
+    auto m = [num, den](int x, int y) { return x + (y - x) * num / den; };
+    return RGB(m(GetRValue(a), GetRValue(b)), m(GetGValue(a), GetGValue(b)), m(GetBValue(a), GetBValue(b)));
+}
+
+void DrawCloseGlyph(HDC dc, const RECT& r) {
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(110, 110, 120));
+    HGDIOBJ old = ::SelectObject(dc, pen);
+    ::MoveToEx(dc, r.left + 1, r.top + 1, nullptr);
+    ::LineTo(dc, r.right - 1, r.bottom - 1);
+    ::MoveToEx(dc, r.right - 2, r.top + 1, nullptr);
+    ::LineTo(dc, r.left, r.bottom - 1);
+    ::SelectObject(dc, old);
+    ::DeleteObject(pen);
+}
+
+}  // namespace
+
+void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::wstring& title, int clientWidth,
+                             int clientHeight) {
+    RegisterClassOnce(className, CS_DBLCLKS, nullptr);
+    clientHeight_ = clientHeight;
+    RECT r{0, 0, clientWidth, clientHeight};
+    ::AdjustWindowRectEx(&r, WS_POPUP, FALSE, WS_EX_TOPMOST);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    CreateWin(WS_EX_TOPMOST, className, title, WS_POPUP | WS_CLIPCHILDREN, x, y, w, h, owner);
+    tips_.Create(hwnd_);
+
+    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, clientWidth, kStripHeight, TMyPanel::Frame::None, kTop);
+    TLabel3D::Style strip;
+    strip.picture = [](HDC, const RECT&) {};  // plain white: the picture is the handle
+    Time.Create(Panel2.Handle(), L"Time", 0, 0, clientWidth, kStripHeight, strip, kIdTime);
+    ::SetWindowLongW(Time.Handle(), GWL_STYLE, ::GetWindowLongW(Time.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
+    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { TimeMouse(msg, pt, keys); };
+
+    TLabel3D::Style caption;
+    caption.greyed = true;
+    caption.font = GetFont(L"Verdana", 7, false, true);
+    lblTitle.Create(Time.Handle(), title, 6, 1, clientWidth - 30, kStripHeight - 2, caption, kIdTitle);
+    // The title is part of the handle: its presses drag too.
+    lblTitle.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) {
+        ::MapWindowPoints(lblTitle.Handle(), Time.Handle(), &pt, 1);
+        TimeMouse(msg, pt, keys);
+    };
+
+    TLabel3D::Style glyph;
+    glyph.handCursor = true;
+    glyph.picture = DrawCloseGlyph;
+    bHide.Create(Time.Handle(), L"Свернуть", clientWidth - 12, 3, 8, 8, glyph, kIdHide);
+    bHide.OnClick = [this] { bHideClick(); };
+    tips_.Add(bHide.Handle());
+}
+
+COLORREF TDialogForm::BackgroundAt(int y) const {
+    if (clientHeight_ <= 0) return kTop;
+    return Mix(kTop, kBottom, y < 0 ? 0 : (y > clientHeight_ ? clientHeight_ : y), clientHeight_);
+}
+
+void TDialogForm::SetOpacity(int alpha) {
+    const LONG ex = ::GetWindowLongW(hwnd_, GWL_EXSTYLE);
+    if (alpha != 255) {
+        ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
+bool TDialogForm::ShowModal() {
+    if (inModal_) return false;
+    inModal_ = true;
+    result_ = 0;
+    HWND previous = ::GetForegroundWindow();
+    ThreadWindows others{hwnd_, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&others));
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+    if (HWND first = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE)) ::SetFocus(first);
+    MSG m;
+    while (result_ == 0) {
+        const BOOL got = ::GetMessageW(&m, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            if (got == 0) ::PostQuitMessage(static_cast<int>(m.wParam));
+            result_ = 2;
+            break;
+        }
+        if (!::IsDialogMessageW(hwnd_, &m)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageW(&m);
+        }
+    }
+    // Enabled again before this one hides, so the activation goes back to them.
+    for (auto it = others.disabled.rbegin(); it != others.disabled.rend(); ++it)
+        if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
+    if (dragging_) ::ReleaseCapture();
+    dragging_ = false;
+    ::ShowWindow(hwnd_, SW_HIDE);
+    if (previous && previous != hwnd_ && ::IsWindow(previous) && ::IsWindowVisible(previous))
+        ::SetForegroundWindow(previous);
+    inModal_ = false;
+    return result_ == 1;
+}
+
+void TDialogForm::CloseModal(bool saved) {
+    if (inModal_ && result_ == 0) result_ = saved ? 1 : 2;
+    // Wakes the modal loop when the request came from a sent message.
+    ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+void TDialogForm::TimeMouse(UINT msg, POINT pt, WPARAM keys) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        dragStart_ = pt;
+        dragging_ = true;
+        ::SetCapture(Time.Handle());
+        break;
+    case WM_MOUSEMOVE:
+        if (!dragging_) break;
+        if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+            // The button came up where this window could not see it.
+            dragging_ = false;
+            ::ReleaseCapture();
+            break;
+        }
+        if (pt.x != dragStart_.x || pt.y != dragStart_.y) {
+            RECT r;
+            ::GetWindowRect(hwnd_, &r);
+            ::SetWindowPos(hwnd_, nullptr, r.left + pt.x - dragStart_.x, r.top + pt.y - dragStart_.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (dragging_) ::ReleaseCapture();
+        dragging_ = false;
+        break;
+    }
+}
+
+void TDialogForm::SnapPosition(WINDOWPOS& pos) const {
+    if (pos.flags & SWP_NOMOVE) return;
+    RECT now;
+    ::GetWindowRect(hwnd_, &now);
+    const int width = now.right - now.left, height = now.bottom - now.top;
+    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != width || pos.cy != height)) return;  // resized: no snapping
+    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const Rect work{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height, work);
+    pos.x = p.X;
+    pos.y = p.Y;
+}
+
+LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT rc;
+        ::GetClientRect(hwnd_, &rc);
+        FillGradient(reinterpret_cast<HDC>(wParam), rc, kTop, kBottom, true);
+        return 1;
+    }
+    case WM_WINDOWPOSCHANGING:
+        SnapPosition(*reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
+    case WM_CLOSE:
+        bHideClick();
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL && lParam == 0) {  // Esc, through the dialog keys
+            bHideClick();
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+        // Read-only and disabled edits keep a plain window colour, not the form's.
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return Default(msg, wParam, lParam);
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,63 @@
+#include "FileDialogs.h"
+
+#include <commdlg.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace qb::ui {
+
+bool TOpenDialog::Execute(HWND owner) {
+    std::wstring filter = Filter;
+    for (wchar_t& c : filter)
+        if (c == L'|') c = L'\0';
+    filter.push_back(L'\0');
+    filter.push_back(L'\0');
+    std::vector<wchar_t> file(32768, L'\0');
+    FileName.copy(file.data(), std::min(FileName.size(), file.size() - 1));
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    // The panel's current folder stays where it was: buttons without a folder start there.
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    if (!::GetOpenFileNameW(&ofn)) return false;
+    FileName = file.data();
+    return true;
+}
+
+namespace {
+
+int CALLBACK BrowseCallback(HWND dialog, UINT msg, LPARAM, LPARAM initial) {
+    if (msg == BFFM_INITIALIZED && initial) ::SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, initial);
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& caption, const std::wstring& initial) {
+    // The new dialog style needs OLE on this thread; it stays initialised, like COM for shortcuts.
+    ::OleInitialize(nullptr);
+    const DWORD attributes = initial.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(initial.c_str());
+    const bool preselect = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    BROWSEINFOW bi{};
+    bi.hwndOwner = owner;
+    bi.pidlRoot = nullptr;  // the desktop
+    bi.lpszTitle = caption.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+    bi.lpfn = BrowseCallback;
+    bi.lParam = preselect ? reinterpret_cast<LPARAM>(initial.c_str()) : 0;
+    PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&bi);
+    if (!chosen) return std::nullopt;
+    wchar_t path[MAX_PATH] = {};
+    const BOOL ok = ::SHGetPathFromIDListW(chosen, path);
+    ::CoTaskMemFree(chosen);
+    if (!ok) return std::nullopt;
+    return std::wstring(path);
+}
+
+}  // namespace qb::ui
