@@ -108,9 +108,12 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 BOOL WINAPI FakePlaySound(LPCWSTR sound, HMODULE module, DWORD flags) {
     std::string name;
-    if (IS_INTRESOURCE(sound)) name = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(sound));
-    else
+    if (IS_INTRESOURCE(sound)) {
+        name = "#";
+        name += std::to_string(reinterpret_cast<ULONG_PTR>(sound));
+    } else {
         for (const wchar_t* p = sound; *p; ++p) name += static_cast<char>(*p);
+    }
     Log("PlaySound " + name + " " + Hex(flags) + (module == ::GetModuleHandleW(nullptr) ? " host" : " other"));
     return TRUE;
 }
