@@ -20,6 +20,11 @@ enum : UINT {
     kCmdAddTab = 130,            // "Добавить закладку"
     kCmdDeleteTab = 131,         // "Удалить закладку"
     kCmdTabProperties = 132,     // "Свойства закладки"
+    kCmdPowerOff = 140,          // "Выключить компьютер"
+    kCmdReboot = 141,            // "Перезагрузить компьютер"
+    kCmdLogOff = 142,            // "Завершение сеанса пользователя"
+    kCmdSuspend = 143,           // "Ждущий режим"
+    kCmdHibernate = 144,         // "Спящий режим"
 };
 
 }  // namespace qb

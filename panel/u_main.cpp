@@ -12,6 +12,7 @@
 #include "quillbank.h"
 #include "text_rules.h"
 #include "u_Edit.h"
+#include "Power.h"
 #include "u_Funcs.h"
 #include "u_Settings.h"
 
@@ -201,12 +202,14 @@ void TfrmMain::CreateControls() {
     ::SetWindowSubclass(edtPanelRename, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
     BuildButtonMenus();
     // Menus that suspend hiding while they are open: a click on them is outside the panel.
-    for (ui::TMyExtPopupMenu* m : {&pmuPanels, &pmuButtons, &pmuQB, &pmuCdRom}) {
+    for (ui::TMyExtPopupMenu* m : {&pmuPanels, &pmuButtons, &pmuQB, &pmuCdRom, &pmuOFF}) {
         if (m != &pmuButtons) m->OnPopup = [] { SetTempOnTopValue(TRUE); };  // pmuButtonsPopup raises it too
         m->OnHide = [] { SetTempOnTopValue(FALSE); };
     }
     BuildTrayMenu();
     BuildQBMenu();
+    BuildPowerMenu();
+    Label3D5.OnClick = [this] { PopupAtCursor(pmuOFF); };
     Label3D6.OnClick = [this] { PopupAtCursor(pmuQB); };
     Label3D3.OnClick = [this] {
         HidePanel();
@@ -285,6 +288,9 @@ void TfrmMain::StartUp() {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
     cd_.BuildCdMenu();
+    // Asked once: the answer holds for the whole run.
+    pmuOFF.SetEnabled(kCmdSuspend, IsSuspendAllowed());
+    pmuOFF.SetEnabled(kCmdHibernate, IsHibernateAllowed());
     SetText(kTitle);
     Panel1.SetColor(RGB(255, 255, 255));
 }

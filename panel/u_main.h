@@ -66,6 +66,8 @@ private:
     void BuildTrayMenu();
     void BuildQBMenu();
     void BuildButtonMenus();
+    void BuildPowerMenu();
+    void EndSession(UINT flags);
     void pmuButtonsPopup();
     void ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt);
     void HideInlineEditor();
@@ -86,7 +88,8 @@ private:
     ui::Tooltips tips_;
     ui::TMyPanel Panel2, Panel1, pnlActivePanel;
     ui::TLabel3D Label3D1, bHide, Label3D2, Label3D3, Label3D4, Label3D5, Label3D6, Label3D7, Label3D9;
-    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_}, pmuQB{commands_}, pmuCdRom{commands_};
+    ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_}, pmuQB{commands_}, pmuCdRom{commands_},
+        pmuOFF{commands_};
     ui::PopupMenu pmuButtonsAdd{commands_}, pmuQBAdd{commands_};
     CdMenu cd_{pmuCdRom};
     HWND edtPanelRename = nullptr;

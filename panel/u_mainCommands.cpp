@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Commands.h"
+#include "Power.h"
 #include "quillbank.h"
 #include "text_rules.h"
 #include "u_Edit.h"
@@ -37,6 +38,23 @@ void TfrmMain::BuildButtonMenus() {
     pmuPanels.AddSeparator();
     pmuPanels.AddItem(L"Свойства закладки", [this] { OnCommand(kCmdTabProperties, nullptr); }, kCmdTabProperties);
     pmuPanels.AddSeparator();
+}
+
+void TfrmMain::BuildPowerMenu() {
+    pmuOFF.AddItem(L"Выключить компьютер", [this] { OnCommand(kCmdPowerOff, nullptr); }, kCmdPowerOff);
+    pmuOFF.AddItem(L"Перезагрузить компьютер", [this] { OnCommand(kCmdReboot, nullptr); }, kCmdReboot);
+    pmuOFF.AddSeparator();
+    pmuOFF.AddItem(L"Завершение сеанса пользователя", [this] { OnCommand(kCmdLogOff, nullptr); }, kCmdLogOff);
+    pmuOFF.AddSeparator();
+    pmuOFF.AddItem(L"Ждущий режим", [this] { OnCommand(kCmdSuspend, nullptr); }, kCmdSuspend);
+    pmuOFF.AddItem(L"Спящий режим", [this] { OnCommand(kCmdHibernate, nullptr); }, kCmdHibernate);
+}
+
+// These close every program, the panel included, without its exit: save first.
+void TfrmMain::EndSession(UINT flags) {
+    SaveSettings();
+    plugins_->SavePluginList();
+    ExitWindowsWithPrivilege(flags);
 }
 
 void TfrmMain::pmuButtonsPopup() {
@@ -202,6 +220,21 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         return true;
     case kCmdExit:
         Quit(false);
+        return true;
+    case kCmdPowerOff:
+        EndSession(13);
+        return true;
+    case kCmdReboot:
+        EndSession(6);
+        return true;
+    case kCmdLogOff:
+        EndSession(4);
+        return true;
+    case kCmdSuspend:
+        SuspendSystem(false, false, false);
+        return true;
+    case kCmdHibernate:
+        SuspendSystem(true, false, false);
         return true;
     }
     return false;

@@ -208,3 +208,26 @@ TEST(Commands, ButtonMenuStatesAndDelete) {
     EXPECT_EQ(saved.find("b2.txt"), std::string::npos) << "the deleted button is gone from the file";
     EXPECT_NE(saved.find("b3.txt"), std::string::npos);
 }
+
+TEST(Commands, HotSpotsOpenTheirMenusAndHelp) {
+    Panel panel;
+    ASSERT_TRUE(panel.Window());
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    // "Меню OFF" at (54, 19) and "QB Меню" at (15, 19) open their menus at the cursor.
+    for (int x : {54, 15}) {
+        ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + x + 13) + " " + std::to_string(r.top + 32) +
+                          " click 1"),
+                  0);
+        ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) != nullptr; })) << "hot spot at " << x;
+        ASSERT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);
+        ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+    }
+    // "Помощь" at (217, 19).
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 230) + " " + std::to_string(r.top + 32) + " click 1"), 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }));
+    EXPECT_EQ(MessageBoxText(box), L"Помощь будет в финал версии...");
+    CloseMessageBox(box);
+    EXPECT_EQ(panel.Close(), 0u);
+}
