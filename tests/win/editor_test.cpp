@@ -159,8 +159,10 @@ TEST_F(ItemEditor, CancelAfterChangingEveryFieldLeavesTheItemUntouched) {
     SetText(C(kIdEdtWorkDir), L"C:\\");
     SetText(C(kIdEdtParams), L"--changed");
     ::SendMessageW(C(kIdCbxWinSize), CB_SETCURSEL, 2, 0);
+    EXPECT_FALSE(::IsWindowEnabled(panel->Window())) << "the panel waits while the editor is open";
     PostClick(C(kIdLabel3D18));
     ASSERT_TRUE(WaitClosed());
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(panel->Window()) != FALSE; }));
     EXPECT_EQ(WindowText(Button(0)), L"Old hint");
     EXPECT_TRUE(WaitFor([&] { return IsReddish(ScreenPixel(Button(0), 18, 18)); })) << "the icon is unchanged";
 
@@ -177,6 +179,15 @@ TEST_F(ItemEditor, CancelAfterChangingEveryFieldLeavesTheItemUntouched) {
     ::PostMessageW(C(kIdEdtHint), WM_KEYUP, VK_ESCAPE, 0xC0010001);
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(Exit()[0], stored[0]);
+}
+
+TEST_F(ItemEditor, EndingTheProgramWhileTheEditorIsOpenSavesNothingOfIt) {
+    Start({FileButton()});
+    ASSERT_TRUE(Open(0)) << "the editor did not open";
+    SetText(C(kIdEdtHint), L"Never saved");
+    PostMouseClick(C(kIdImage1), 40, 10);
+    ASSERT_TRUE(WaitPreview(L"1"));
+    EXPECT_EQ(Exit()[0], stored[0]) << "the program ends normally, the open edit not applied";
 }
 
 TEST_F(ItemEditor, SaveRefusesAMissingFileOrAFolderAndAMissingFolder) {
@@ -374,6 +385,69 @@ TEST_F(ItemEditor, ChoosersAndEnterFillTheBoxes) {
     PostClick(C(kIdLabel3D18));
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(Exit()[0], stored[0]);
+}
+
+TEST_F(ItemEditor, FolderBrowsersStartAtTheFolderInTheBox) {
+    const std::wstring other = files.work / L"other";
+    const std::wstring sub = files.work / L"sub";
+    ::CreateDirectoryW(other.c_str(), nullptr);
+    ::CreateDirectoryW(sub.c_str(), nullptr);
+    Start({{files.docs, 2, L"Docs", L"", 0, L"", L"", 1}, FileButton()});
+    const DWORD pid = panel->Proc().Pid();
+    ASSERT_TRUE(Open(0)) << "the editor did not open";
+
+    // Accepted as it opens: the folder in the path box is the one selected. With the icon
+    // file empty, the folder becomes it, and loading a folder as an icon file fails.
+    PostClick(C(kIdBtnChgPath));
+    HWND browser = WaitForFolderBrowser(pid);
+    ASSERT_NE(browser, nullptr) << "no folder browser";
+    EXPECT_NE(FindChild(browser, L"Static", [](const std::wstring& t) { return t == L"Выберите директорию"; }),
+              nullptr)
+        << "the browser's caption";
+    AcceptFolderBrowser(browser, L"");
+    EXPECT_EQ(TakeMessage(), L"Файл " + files.docs + L" не найден.");
+    EXPECT_TRUE(SamePath(T(kIdEdtPath), files.docs)) << N(T(kIdEdtPath));
+    EXPECT_TRUE(SamePath(T(kIdEdtIconPath), files.docs));
+
+    // Another folder chosen: the icon file, no longer empty, stays.
+    PostClick(C(kIdBtnChgPath));
+    browser = WaitForFolderBrowser(pid);
+    ASSERT_NE(browser, nullptr);
+    AcceptFolderBrowser(browser, other);
+    ASSERT_TRUE(WaitFor([&] { return SamePath(T(kIdEdtPath), other); })) << N(T(kIdEdtPath));
+    EXPECT_TRUE(SamePath(T(kIdEdtIconPath), files.docs));
+    EXPECT_EQ(WaitForBox(pid, 0), nullptr);
+
+    // Cancelled: nothing changes.
+    PostClick(C(kIdBtnChgPath));
+    browser = WaitForFolderBrowser(pid);
+    ASSERT_NE(browser, nullptr);
+    CancelDialog(browser);
+    EXPECT_TRUE(SamePath(T(kIdEdtPath), other));
+    PostClick(C(kIdBtnOk));
+    ASSERT_TRUE(WaitClosed());
+
+    // The working folder's chooser starts at the working folder.
+    ASSERT_TRUE(Open(1)) << "the editor did not open";
+    SetText(C(kIdEdtWorkDir), sub);
+    PostClick(C(kIdSpeedButton1));
+    browser = WaitForFolderBrowser(pid);
+    ASSERT_NE(browser, nullptr);
+    AcceptFolderBrowser(browser, L"");
+    EXPECT_TRUE(SamePath(T(kIdEdtWorkDir), sub)) << N(T(kIdEdtWorkDir));
+    PostClick(C(kIdSpeedButton1));
+    browser = WaitForFolderBrowser(pid);
+    ASSERT_NE(browser, nullptr);
+    AcceptFolderBrowser(browser, other);
+    ASSERT_TRUE(WaitFor([&] { return SamePath(T(kIdEdtWorkDir), other); })) << N(T(kIdEdtWorkDir));
+    PostClick(C(kIdBtnOk));
+    ASSERT_TRUE(WaitClosed());
+
+    const auto saved = Exit();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(SamePath(saved[0].Target, other));
+    EXPECT_EQ(saved[0].Kind, 2);
+    EXPECT_TRUE(SamePath(saved[1].WorkDir, other));
 }
 
 TEST_F(ItemEditor, DraggedByItsTitleStripAndSnappedToTheEdges) {

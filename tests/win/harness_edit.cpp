@@ -49,6 +49,20 @@ struct DialogQuery {
     HWND found;
 };
 
+BOOL CALLBACK MatchFolderBrowser(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<DialogQuery*>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(w, &owner);
+    wchar_t cls[64] = {};
+    ::GetClassNameW(w, cls, 64);
+    if (owner == q->pid && lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(w) &&
+        ::FindWindowExW(w, nullptr, L"SysTreeView32", nullptr)) {
+        q->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK MatchBox(HWND w, LPARAM lp) {
     auto* q = reinterpret_cast<DialogQuery*>(lp);
     DWORD owner = 0;
@@ -224,6 +238,43 @@ void AcceptOpenDialog(HWND dialog, const std::wstring& file) {
     ASSERT_NE(edit, nullptr) << "the dialog has no file name box";
     SetText(edit, file);
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) << "the dialog stayed open";
+}
+
+HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs) {
+    DialogQuery q{pid, nullptr};
+    WaitFor(
+        [&] {
+            q.found = nullptr;
+            ::EnumWindows(MatchFolderBrowser, reinterpret_cast<LPARAM>(&q));
+            return q.found != nullptr;
+        },
+        timeoutMs);
+    return q.found;
+}
+
+void AcceptFolderBrowser(HWND dialog, const std::wstring& folder) {
+    if (!folder.empty()) {
+        // BFFM_SETSELECTION takes the path in the dialog's own process.
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(dialog, &pid);
+        qb::ui::UniqueHandle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+        ASSERT_TRUE(process);
+        const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
+        void* remote = ::VirtualAllocEx(process.get(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        ASSERT_NE(remote, nullptr);
+        SIZE_T written = 0;
+        ASSERT_TRUE(::WriteProcessMemory(process.get(), remote, folder.c_str(), bytes, &written));
+        ::SendMessageW(dialog, WM_USER + 103, TRUE, reinterpret_cast<LPARAM>(remote));  // BFFM_SETSELECTIONW
+        ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    }
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) << "the dialog stayed open";
+}
+
+void CancelDialog(HWND dialog) {
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) << "the dialog stayed open";
 }
 

@@ -57,6 +57,12 @@ HWND WaitForOpenDialog(DWORD pid, DWORD timeoutMs = 10000);
 // Types the name into the dialog, accepts it and waits until it has closed.
 void AcceptOpenDialog(HWND dialog, const std::wstring& file);
 
+// The shell's folder browser of the process (a #32770 with a folder tree), once shown.
+HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs = 10000);
+// Selects the folder (none: keeps what is selected), accepts, and waits until it has closed.
+void AcceptFolderBrowser(HWND dialog, const std::wstring& folder);
+void CancelDialog(HWND dialog);
+
 // The colour of a point of a window's client area as the screen shows it.
 COLORREF ScreenPixel(HWND window, int x, int y);
 bool IsReddish(COLORREF c);
