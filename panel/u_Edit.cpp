@@ -136,11 +136,17 @@ void TfrmEdit::Message(const std::wstring& text) {
 void TfrmEdit::EditItem(int index) {
     Launcher& model = main_->Model();
     if (index < 0 || index >= model.Items.Count()) return;
-    if (InModal()) {
-        // One pass at a time: a second request only brings the open one forward.
-        ::SetForegroundWindow(hwnd_);
+    if (editing_) {
+        // One pass at a time (a loader message before the window shows runs a loop of its
+        // own): a second request only brings the open one forward.
+        if (Visible()) ::SetForegroundWindow(hwnd_);
         return;
     }
+    struct Pass {
+        bool& flag;
+        explicit Pass(bool& f) : flag(f) { flag = true; }
+        ~Pass() { flag = false; }
+    } pass(editing_);
     EditedIndex = index;
     const TMyItem& item = model.Items[index];
     EditedKind = item.Kind;

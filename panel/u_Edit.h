@@ -52,6 +52,7 @@ private:
     void Caption(const std::wstring& text, int x, int y, int width);
 
     TfrmMain* main_ = nullptr;
+    bool editing_ = false;  // from the start of EditItem to its clean-up
 
     // Editor state, kept between edits.
     int EditedIndex = -1;

@@ -140,7 +140,8 @@ TEST_F(ItemEditor, ChosenIconAndTooltipReachTheButtonAtOnceAndTheFile) {
     ::GetWindowRect(C(kIdBtnOk), &r);
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 10) + " " + std::to_string(r.top + 6) + " click 1"), 0);
     ASSERT_TRUE(WaitClosed());
-    EXPECT_EQ(WindowText(Button(0)), L"New hint");
+    // Applied once the window has closed.
+    EXPECT_TRUE(WaitFor([&] { return WindowText(Button(0)) == L"New hint"; }));
     EXPECT_TRUE(WaitFor([&] { return IsGreenish(ScreenPixel(Button(0), 18, 18)); })) << "the button shows icon 1";
     SavedButton expected = stored[0];
     expected.Hint = L"New hint";
@@ -227,7 +228,7 @@ TEST_F(ItemEditor, SaveRefusesAMissingFileOrAFolderAndAMissingFolder) {
     PostClick(C(kIdBtnOk));
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(WaitForBox(panel->Proc().Pid(), 0), nullptr);
-    EXPECT_EQ(WindowText(Button(2)), L"Link hint");
+    EXPECT_TRUE(WaitFor([&] { return WindowText(Button(2)) == L"Link hint"; }));
 
     // Opening the file button again: the path box is enabled again.
     ASSERT_TRUE(Open(0)) << "the editor did not open";
@@ -356,8 +357,9 @@ TEST_F(ItemEditor, ChoosersAndEnterFillTheBoxes) {
     dialog = WaitForOpenDialog(panel->Proc().Pid());
     ASSERT_NE(dialog, nullptr);
     AcceptOpenDialog(dialog, other);
-    ASSERT_TRUE(WaitFor([&] { return T(kIdEdtPath) == other; }));
-    EXPECT_EQ(T(kIdEdtWorkDir), files.work / L"sub");
+    // The folder is the last thing the chooser fills in.
+    ASSERT_TRUE(WaitFor([&] { return T(kIdEdtWorkDir) == files.work / L"sub"; }));
+    EXPECT_EQ(T(kIdEdtPath), other);
     EXPECT_EQ(T(kIdLblName), L"other.dat");
     EXPECT_EQ(T(kIdLblSize), L"1,1");
     EXPECT_EQ(T(kIdEdtIconPath), files.rec) << "a chosen path never replaces an icon file";
@@ -370,17 +372,17 @@ TEST_F(ItemEditor, ChoosersAndEnterFillTheBoxes) {
     dialog = WaitForOpenDialog(panel->Proc().Pid());
     ASSERT_NE(dialog, nullptr);
     AcceptOpenDialog(dialog, files.rec);
-    ASSERT_TRUE(WaitFor([&] { return T(kIdEdtPath) == files.rec; }));
+    ASSERT_TRUE(WaitFor([&] { return T(kIdEdtWorkDir) == files.work.Path(); }));
+    EXPECT_EQ(T(kIdEdtPath), files.rec);
     EXPECT_EQ(T(kIdEdtIconPath), files.rec);
-    EXPECT_TRUE(WaitPreview(L"0"));
-    EXPECT_EQ(T(kIdEdtWorkDir), files.work.Path());
+    EXPECT_EQ(T(kIdPaintBox1), L"0");
 
     // Enter in the path box: the path becomes the icon file in every case.
     SetText(C(kIdEdtPath), other);
     PressEnter(C(kIdEdtPath));
     EXPECT_EQ(TakeMessage(), L"Файл " + other + L" не содержит иконок.");
     EXPECT_EQ(T(kIdEdtIconPath), other);
-    EXPECT_EQ(T(kIdEdtWorkDir), files.work / L"sub");
+    EXPECT_TRUE(WaitFor([&] { return T(kIdEdtWorkDir) == files.work / L"sub"; })) << "filled after the message";
     EXPECT_EQ(T(kIdLblName), L"other.dat");
     PostClick(C(kIdLabel3D18));
     ASSERT_TRUE(WaitClosed());
