@@ -462,8 +462,10 @@ TEST(OrganizerFiring, ActivationsReachTheirDevicesInListOrder) {
 
     const auto log = host.Log();
     const std::vector<std::string> expected = {
-        "PlaySound REMIND 0x40005 host", "RasEnumConnections size " + std::to_string(sizeof(void*) == 8 ? 424 : 412) + " room 100",
-        "RasHangUp 0x11", "RasGone 0x11", "RasHangUp 0x22", "RasGone 0x22", "screensave", "PlaySound REMIND 0x40005 host"};
+        "PlaySound REMIND 0x40005 host reminder hidden",
+        "RasEnumConnections size " + std::to_string(sizeof(void*) == 8 ? 424 : 412) + " room 100",
+        "RasHangUp 0x11", "RasGone 0x11", "RasHangUp 0x22", "RasGone 0x22", "screensave",
+        "PlaySound REMIND 0x40005 host reminder shown"};
     std::vector<std::string> actions;
     for (const std::string& l : log)
         if (l.starts_with("PlaySound") || l.starts_with("Ras") || l == "screensave" || l.starts_with("Exit")) actions.push_back(l);

@@ -114,7 +114,11 @@ BOOL WINAPI FakePlaySound(LPCWSTR sound, HMODULE module, DWORD flags) {
     } else {
         for (const wchar_t* p = sound; *p; ++p) name += static_cast<char>(*p);
     }
-    Log("PlaySound " + name + " " + Hex(flags) + (module == ::GetModuleHandleW(nullptr) ? " host" : " other"));
+    // Whether the reminder is on the screen when the sound starts ("Текст + мелодия" shows it first).
+    HWND reminder = ::FindWindowW(L"TfrmShowText", nullptr);
+    const bool shown = reminder && ::IsWindowVisible(reminder);
+    Log("PlaySound " + name + " " + Hex(flags) + (module == ::GetModuleHandleW(nullptr) ? " host" : " other") +
+        (shown ? " reminder shown" : " reminder hidden"));
     return TRUE;
 }
 
