@@ -129,7 +129,9 @@ void SetAlphaBlend(HWND window, int alpha) {
         if (!(ex & WS_EX_LAYERED)) ::SetWindowLongW(window, GWL_EXSTYLE, ex | WS_EX_LAYERED);
         ::SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
     } else if (ex & WS_EX_LAYERED) {
+        // Without the layer the window must paint itself again.
         ::SetWindowLongW(window, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+        ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 }
 
