@@ -496,7 +496,8 @@ TEST_F(ItemEditor, TakesThePanelsOpacity) {
     EXPECT_TRUE(WaitFor([&] { return (::GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }));
     BYTE alpha = 0;
     DWORD flags = 0;
-    ASSERT_TRUE(::GetLayeredWindowAttributes(w, nullptr, &alpha, &flags));
+    // The layered style comes a moment before its attributes.
+    ASSERT_TRUE(WaitFor([&] { return ::GetLayeredWindowAttributes(w, nullptr, &alpha, &flags) != FALSE; }));
     EXPECT_EQ(alpha, 200);
     EXPECT_TRUE(flags & LWA_ALPHA);
 }
