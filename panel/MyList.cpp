@@ -128,7 +128,7 @@ int Launcher::AddItem(int tabIndex, const std::wstring& target, uint8_t kind, co
     const int tag = Items.Count();
     item->Button = std::make_unique<ui::TMySpeedButton>();
     ui::TMySpeedButton& button = *item->Button;
-    button.Create(tab.Panel->Handle(), tag, kButtonSize);
+    button.Create(tab.Panel->Handle(), tag, kButtonSize, hint.empty() ? DefaultTooltip(target, kind) : hint);
     tab.Buttons.push_back(&button);
     SetSlot(button, static_cast<int>(tab.Buttons.size()) - 1);
     if (static_cast<int>(tab.Buttons.size()) > MaxButtonCount) {
@@ -136,7 +136,6 @@ int Launcher::AddItem(int tabIndex, const std::wstring& target, uint8_t kind, co
         UpdatePanelHeight();
     }
     SetIcon(*item);
-    button.SetText(hint.empty() ? DefaultTooltip(target, kind) : hint);
     ui::TMySpeedButton* raw = &button;
     button.OnClick = [this, raw] { host_.ButtonClicked(raw->Tag()); };
     HWND bh = button.Handle();

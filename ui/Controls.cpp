@@ -61,9 +61,9 @@ void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertic
 
 // ---- TMySpeedButton
 
-void TMySpeedButton::Create(HWND parent, int tag, int size) {
+void TMySpeedButton::Create(HWND parent, int tag, int size, const std::wstring& hint) {
     RegisterClassOnce(kClass, CS_DBLCLKS, nullptr);
-    CreateWin(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, size, size, parent, tag);
+    CreateWin(0, kClass, hint, WS_CHILD | WS_VISIBLE, 0, 0, size, size, parent, tag);
 }
 
 void TMySpeedButton::SetIcon(HICON icon) {

@@ -30,7 +30,8 @@ private:
 class TMySpeedButton : public Window {
 public:
     static constexpr const wchar_t* kClass = L"TMySpeedButton";
-    void Create(HWND parent, int tag, int size);
+    // Created with its hint, so no one ever sees the button without it.
+    void Create(HWND parent, int tag, int size, const std::wstring& hint = {});
     void SetIcon(HICON icon);  // not owned: the item owns its icon
     HICON Icon() const { return icon_; }
     int Slot = 0;
