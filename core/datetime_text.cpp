@@ -86,13 +86,22 @@ std::vector<Token> TokenizeDate(std::wstring_view pattern) {
 }
 
 // Day and month names have no place in a text that must read back: the names of days
-// are left out and months are written as numbers. Eras are left out.
-void AppendDate(std::wstring& out, const DateTimeParts& p, const std::vector<Token>& tokens) {
-    for (const Token& t : tokens) {
+// are left out and months are written as numbers. Eras are left out. A two-digit year
+// reads back into the hundred years up to loc.TwoDigitYearMax, so a year outside them is
+// written in full where the reader can take four digits (not run into a following number).
+void AppendDate(std::wstring& out, const DateTimeParts& p, const std::vector<Token>& tokens,
+                const DateTimeLocale& loc) {
+    const bool inWindow = p.Year <= loc.TwoDigitYearMax && p.Year > loc.TwoDigitYearMax - 100;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const bool adjacent = i + 1 < tokens.size() && tokens[i + 1].Field != 0;
         if (t.Field == 0) out += t.Literal;
         if (t.Field == L'd' && t.Count <= 2) AppendNumber(out, p.Day, t.Count);
         if (t.Field == L'M') AppendNumber(out, p.Month, std::min(t.Count, 2));
-        if (t.Field == L'y') AppendNumber(out, t.Count <= 2 ? p.Year % 100 : p.Year, t.Count <= 2 ? t.Count : 4);
+        if (t.Field == L'y') {
+            const bool shortYear = t.Count <= 2 && (inWindow || adjacent);
+            AppendNumber(out, shortYear ? p.Year % 100 : p.Year, shortYear ? t.Count : 4);
+        }
     }
 }
 
@@ -247,7 +256,7 @@ DateTime CombineDateAndTime(DateTime date, DateTime timeOfDay) {
 std::wstring DateTimeToText(DateTime t, const DateTimeLocale& loc) {
     const DateTimeParts p = DecodeDateTime(t);
     std::wstring out;
-    AppendDate(out, p, TokenizeDate(loc.ShortDate));
+    AppendDate(out, p, TokenizeDate(loc.ShortDate), loc);
     if (p.Hour == 0 && p.Minute == 0 && p.Second == 0) return out;
 
     std::wstring time;

@@ -55,7 +55,8 @@ struct DateTimeLocale {
 };
 
 // The short date, then, unless the time is 00:00:00, a space and the time. Milliseconds
-// are never written.
+// are never written. A year that a two-digit year picture would not read back (outside
+// the hundred years up to TwoDigitYearMax) is written with four digits.
 std::wstring DateTimeToText(DateTime t, const DateTimeLocale& loc);
 
 // Reads what DateTimeToText writes and the looser forms a person types: the three date

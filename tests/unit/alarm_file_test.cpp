@@ -94,6 +94,20 @@ TEST(AlarmFile, RoundTripsUnderEachLocale) {
     }
 }
 
+// Under a short date with a two-digit year an alarm set beyond 2049 came back a century
+// early, and one in 1949 a century late.
+TEST(AlarmFile, AlarmsOutsideTheTwoDigitYearWindowKeepTheirYear) {
+    TOrganizerList saved;
+    saved.AddAlarm(At(2050, 1, 1, 8), 0, L"", L"");
+    saved.AddAlarm(At(1949, 12, 31), 1, L"", L"");
+    saved.AddAlarm(At(2024, 3, 5), 2, L"", L"");
+    const std::string bytes = SaveAlarmFile(saved, test::FinnishShortYear());
+    EXPECT_EQ(bytes, "1.1.2050 8.00.00\r\n0\r\n\r\n\r\n0\r\n31.12.1949\r\n1\r\n\r\n\r\n0\r\n5.3.24\r\n2\r\n\r\n\r\n0\r\n");
+    TOrganizerList list;
+    EXPECT_EQ(LoadAlarmFile(bytes, test::FinnishShortYear(), kNow, list).Error, L"");
+    EXPECT_EQ(Contents(list), Contents(saved));
+}
+
 // Designators and date text that code page 1251 lacks would come back as '?'.
 TEST(AlarmFile, DateTimeTextFitsTheCodePageUnderAnyLocale) {
     DateTimeLocale chinese;

@@ -113,6 +113,34 @@ TEST(DateTimeText, WritesTheShortDateAndTheTimeUnlessMidnight) {
     for (const auto& c : cases) EXPECT_EQ(DateTimeToText(c.t, c.loc), c.text) << c.name;
 }
 
+// A two-digit year reads back into 1950 to 2049 here; written so, 30.12.1899 (the day
+// count's zero) came back as 1999 and an alarm in 2050 as 1950.
+TEST(DateTimeText, YearsOutsideTheTwoDigitWindowAreWrittenInFull) {
+    DateTimeLocale packed = FinnishShortYear();
+    packed.ShortDate = L"yyMMdd";  // a following number leaves the year no room to grow
+    struct Case {
+        DateTimeLocale loc;
+        DateTime t;
+        std::wstring text;
+        bool readsBack;  // false: not checked, the packed picture has no room for the century
+    };
+    const Case cases[] = {
+        {FinnishShortYear(), At(1899, 12, 30), L"30.12.1899", true},
+        {FinnishShortYear(), At(2050, 1, 1, 8), L"1.1.2050 8.00.00", true},
+        {FinnishShortYear(), At(5, 6, 7), L"7.6.0005", true},
+        {FinnishShortYear(), At(1950, 1, 1), L"1.1.50", true},
+        {FinnishShortYear(), At(2049, 12, 31), L"31.12.49", true},
+        {packed, At(2024, 3, 5), L"240305", true},
+        {packed, At(2050, 3, 5), L"500305", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeToText(c.t, c.loc), c.text);
+        if (c.readsBack) {
+            EXPECT_EQ(TextToDateTime(c.text, c.loc), c.t) << c.text;
+        }
+    }
+}
+
 TEST(DateTimeText, TwelveHourClockWithoutDesignatorsStillTellsMorningFromEvening) {
     DateTimeLocale loc = EnglishUs();
     loc.Am.clear();
@@ -203,7 +231,7 @@ TEST(DateTimeText, WrittenTextsReadBackUnderTheSameSettings) {
     };
     const Case cases[] = {
         {"ru", Russian(), 1, 9999},   {"en", EnglishUs(), 1, 9999},           {"ko", Korean(), 1, 9999},
-        {"hu", Hungarian(), 1, 9999}, {"fi", FinnishShortYear(), 1950, 2049},
+        {"hu", Hungarian(), 1, 9999}, {"fi", FinnishShortYear(), 1, 9999},
     };
     std::mt19937_64 rng(7);  // fixed seed: the same moments every run
     for (const auto& c : cases) {
