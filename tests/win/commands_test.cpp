@@ -180,14 +180,30 @@ TEST(Commands, ButtonMenuStatesAndDelete) {
     auto buttons = Buttons(page);
     ASSERT_EQ(buttons.size(), 5u);
 
-    // A real right click on a button opens the button menu; its commands then act on
-    // that button (the menu sends its command without naming the button).
-    RECT b1;
+    // A real right click opens the button menu; which of "Добавить", "Редактировать",
+    // "Удалить", "Свойства", "Свернуть" are greyed depends on what was clicked.
+    auto greyedAt = [&](int x, int y) {
+        std::vector<bool> greyed;
+        EXPECT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3"), 0);
+        HWND menu = nullptr;
+        if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return greyed;
+        EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);  // off the menu, which would light an entry
+        for (const auto& row : MenuRows(menu)) greyed.push_back(row.grayed);
+        EXPECT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);  // closes it
+        EXPECT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+        return greyed;
+    };
+    RECT b0, b1, p;
+    ::GetWindowRect(buttons[0].window, &b0);
     ::GetWindowRect(buttons[1].window, &b1);
-    ASSERT_EQ(Xdotool("mousemove " + std::to_string(b1.left + 18) + " " + std::to_string(b1.top + 18) + " click 3"), 0);
-    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) != nullptr; }));
-    ASSERT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);  // closes it
-    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+    ::GetWindowRect(page, &p);
+    EXPECT_EQ(greyedAt(b0.left + 18, b0.top + 18), (std::vector<bool>{false, false, false, true, false}))
+        << "a link has no properties";
+    EXPECT_EQ(greyedAt(p.right - 10, p.bottom - 10), (std::vector<bool>{false, true, true, true, false}))
+        << "an empty part of the page";
+    // Its commands then act on the button clicked last (the menu sends its command
+    // without naming the button).
+    EXPECT_EQ(greyedAt(b1.left + 18, b1.top + 18), (std::vector<bool>(5, false)));
 
     // "Удалить" on the second of five: 3 to 5 move back one cell; later tags go down on every tab.
     Command(panel.Window(), qb::kCmdDeleteButton);

@@ -91,6 +91,13 @@ Process Process::Start(const std::wstring& commandLine, const std::wstring& fold
     return p;
 }
 
+Process Process::Attach(DWORD pid) {
+    Process p;
+    p.process_.reset(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (p.process_) p.pid_ = pid;
+    return p;
+}
+
 bool Process::Running() const {
     return process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
@@ -122,7 +129,7 @@ BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
     auto* q = reinterpret_cast<WindowQuery*>(lp);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(w, &owner);
-    if (owner != q->pid) return TRUE;
+    if (q->pid != 0 && owner != q->pid) return TRUE;
     wchar_t cls[256];
     ::GetClassNameW(w, cls, 256);
     if (q->cls && lstrcmpW(cls, q->cls) != 0) return TRUE;
@@ -181,27 +188,59 @@ void CopyTree(const std::wstring& from, const std::wstring& to) {
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
 
-Panel::Panel(const std::vector<std::wstring>& args, const std::function<void(const TempDir&)>& prepare) {
+Panel::Panel(const std::vector<std::wstring>& args, const std::function<void(const TempDir&)>& prepare,
+             const ShellLaunch* shell)
+    : shell_(shell) {
     CopyTree(DistDir(), folder_.Path());
     if (prepare) prepare(folder_);
-    std::wstring cmd = Quote(folder_ / L"qbpanel.exe");
-    for (const auto& a : args) cmd += L" " + Quote(a);
-    process_ = Process::Start(cmd, folder_.Path());
-    window_ = WaitForProcessWindow(process_.Pid(), L"TfrmMain", L"Quillbank 2 beta");
-    // The window exists from the start of its start-up sequence; it is shown at its
-    // end, unless a message box of the sequence waits for the user.
-    WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
+    Start(args);
 }
 
 Panel::~Panel() {
     if (process_.Running()) Close();
 }
 
-void Panel::Restart(const std::vector<std::wstring>& args) {
-    std::wstring cmd = Quote(folder_ / L"qbpanel.exe");
-    for (const auto& a : args) cmd += L" " + Quote(a);
-    process_ = Process::Start(cmd, folder_.Path());
-    window_ = WaitForProcessWindow(process_.Pid(), L"TfrmMain", L"Quillbank 2 beta");
+void Panel::Restart(const std::vector<std::wstring>& args) { Start(args); }
+
+namespace {
+std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+std::string Utf8(const std::wstring& s) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string r(n, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
+    return r;
+}
+}  // namespace
+
+void Panel::Start(const std::vector<std::wstring>& args) {
+    const std::wstring exe = folder_ / L"qbpanel.exe";
+    if (!shell_) {
+        std::wstring cmd = Quote(exe);
+        for (const auto& a : args) cmd += L" " + Quote(a);
+        process_ = Process::Start(cmd, folder_.Path());
+        window_ = WaitForProcessWindow(process_.Pid(), L"TfrmMain", L"Quillbank 2 beta");
+    } else {
+        std::string script = "cd " + ShellQuote(UnixPath(folder_.Path())) + " && exec env";
+        for (const auto& [name, value] : shell_->env) script += " " + name + "=" + ShellQuote(value);
+        script += " /usr/lib/wine/wine64 " + ShellQuote(Utf8(exe));
+        for (const auto& a : args) script += " " + ShellQuote(Utf8(a));
+        if (!shell_->stderrFile.empty()) script += " 2>>" + ShellQuote(UnixPath(shell_->stderrFile));
+        process_ = Process();
+        window_ = nullptr;
+        if (!StartUnix(script)) return;
+        // The shell hands back no process: the panel is known by its window.
+        window_ = WaitForProcessWindow(0, L"TfrmMain", L"Quillbank 2 beta");
+        DWORD pid = 0;
+        if (window_) ::GetWindowThreadProcessId(window_, &pid);
+        process_ = Process::Attach(pid);
+        if (!process_.Running()) ADD_FAILURE() << "the panel started through the shell cannot be followed";
+    }
+    // The window exists from the start of its start-up sequence; it is shown at its
+    // end, unless a message box of the sequence waits for the user.
     WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
 }
 
@@ -225,6 +264,34 @@ std::string UnixPath(const std::wstring& windowsPath) {
     return r;
 }
 
+bool StartUnix(const std::string& script) {
+    // The script goes to sh as one quoted argument, by the usual rules of the Windows
+    // command line: a quote is escaped, and so are the backslashes just before one.
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, script.data(), static_cast<int>(script.size()), nullptr, 0);
+    std::wstring wide(n, L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, script.data(), static_cast<int>(script.size()), wide.data(), n);
+    std::wstring arg;
+    size_t slashes = 0;
+    for (wchar_t c : wide) {
+        if (c == L'\\') {
+            ++slashes;
+        } else {
+            if (c == L'"') arg.append(slashes + 1, L'\\');
+            slashes = 0;
+        }
+        arg += c;
+    }
+    arg.append(slashes, L'\\');  // before the closing quote
+    std::wstring cmd = L"Z:\\bin\\sh -c \"" + arg + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hProcess) ::CloseHandle(pi.hProcess);
+    if (pi.hThread) ::CloseHandle(pi.hThread);
+    return true;
+}
+
 int Xdotool(const std::string& args) {
     // Wine starts Unix programs but hands back no process handle to wait on, so the
     // command leaves its exit code in a file when it is done.
@@ -237,16 +304,10 @@ int Xdotool(const std::string& args) {
     }
     const std::string script = "xdotool " + args + "; echo $? > '" + unixMarker + ".tmp'; mv '" + unixMarker +
                                ".tmp' '" + unixMarker + "'";
-    std::wstring cmd = L"Z:\\bin\\sh -c \"" + std::wstring(script.begin(), script.end()) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!StartUnix(script)) {
         ADD_FAILURE() << "cannot start xdotool";
         return -1;
     }
-    if (pi.hProcess) ::CloseHandle(pi.hProcess);
-    if (pi.hThread) ::CloseHandle(pi.hThread);
     if (!WaitFor([&] { return ::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000)) {
         ADD_FAILURE() << "xdotool did not finish: " << args;
         return -1;
@@ -385,6 +446,86 @@ HWND VisibleMenu(DWORD pid) {
     MenuQuery q{pid, nullptr};
     ::EnumWindows(MatchVisibleMenu, reinterpret_cast<LPARAM>(&q));
     return q.found;
+}
+
+namespace {
+// The screen's pixels in the rectangle, row by row, as 0x00RRGGBB.
+std::vector<uint32_t> ScreenPixels(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<uint32_t> pixels;
+    if (w <= 0 || h <= 0) return pixels;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    pixels.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    for (auto& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+}  // namespace
+
+std::vector<MenuRow> MenuRows(HWND menu) {
+    std::vector<MenuRow> rows;
+    RECT r;
+    if (!::GetWindowRect(menu, &r)) return rows;
+    // Let the menu finish drawing before it is read.
+    ::Sleep(150);
+    const auto px = ScreenPixels(r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (px.empty() || w < 20 || h < 10) return rows;
+    // Inside the frame, the commonest colour is the menu's background.
+    const RECT inner{4, 4, w - 4, h - 4};
+    std::vector<std::pair<uint32_t, int>> counts;
+    for (int y = inner.top; y < inner.bottom; ++y)
+        for (int x = inner.left; x < inner.right; ++x) {
+            const uint32_t c = px[y * w + x];
+            auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
+            if (it == counts.end())
+                counts.emplace_back(c, 1);
+            else
+                ++it->second;
+        }
+    const uint32_t background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    auto dark = [](uint32_t c) { return ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50; };
+    // A band of rows with something drawn on them (gaps of up to two rows, as between an
+    // accent and its letter, do not end it) is an entry when it is taller than a
+    // separator's etched line; black ink in it means it is enabled.
+    int start = -1, last = -1;
+    bool anyDark = false;
+    for (int y = inner.top; y <= inner.bottom; ++y) {
+        bool ink = false, rowDark = false;
+        if (y < inner.bottom)
+            for (int x = inner.left; x < inner.right; ++x) {
+                const uint32_t c = px[y * w + x];
+                if (c != background) ink = true;
+                if (dark(c)) rowDark = true;
+            }
+        if (ink) {
+            if (start < 0) start = y, anyDark = false;
+            anyDark = anyDark || rowDark;
+            last = y;
+        } else if (start >= 0 && (y - last > 2 || y == inner.bottom)) {
+            if (last + 1 - start >= 4) rows.push_back({r.top + (start + last) / 2, !anyDark});
+            start = -1;
+        }
+    }
+    return rows;
 }
 
 bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files) {

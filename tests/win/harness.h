@@ -28,6 +28,8 @@ public:
     Process& operator=(Process&&) = default;
     ~Process();
     static Process Start(const std::wstring& commandLine, const std::wstring& folder = {});
+    // A running process by its id, for one started through a Unix shell.
+    static Process Attach(DWORD pid);
     bool Running() const;
     bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
     void Terminate();
@@ -61,12 +63,21 @@ private:
 
 void CopyTree(const std::wstring& from, const std::wstring& to);
 
+// How the panel is started when it needs more than a command line: through a Unix
+// shell, with further environment variables and Wine's debug output (which goes to the
+// Unix standard error, whatever the Windows handles say) in a file.
+struct ShellLaunch {
+    std::vector<std::pair<std::string, std::string>> env;
+    std::wstring stderrFile;
+};
+
 // qbpanel.exe started from a fresh copy of the built folder; prepare may put files
 // (a settings file, say) into the folder before the start.
 class Panel {
 public:
     explicit Panel(const std::vector<std::wstring>& args = {},
-                   const std::function<void(const TempDir&)>& prepare = {});
+                   const std::function<void(const TempDir&)>& prepare = {},
+                   const ShellLaunch* shell = nullptr);
     ~Panel();
     HWND Window() const { return window_; }
     const TempDir& Folder() const { return folder_; }
@@ -77,9 +88,11 @@ public:
     void Restart(const std::vector<std::wstring>& args = {});
 
 private:
+    void Start(const std::vector<std::wstring>& args);
     TempDir folder_;
     Process process_;
     HWND window_ = nullptr;
+    const ShellLaunch* shell_ = nullptr;
 };
 
 // Whole files as bytes.
@@ -108,6 +121,19 @@ std::wstring EditText(HWND control);
 
 // The shown popup menu (#32768) of the process, if any.
 HWND VisibleMenu(DWORD pid);
+
+// The entries of a shown menu as drawn on the screen, top to bottom (separators are not
+// entries): the screen row of the middle of each and whether it is drawn greyed. Another
+// process's menu cannot be asked for its state, so the picture is read instead. The
+// pointer must not be over the menu.
+struct MenuRow {
+    int y;
+    bool grayed;
+};
+std::vector<MenuRow> MenuRows(HWND menu);
+
+// Starts a Unix shell command without waiting for it.
+bool StartUnix(const std::string& script);
 
 // Hands files to a window as the shell's drop does: the drop record is built in the
 // receiving process, then WM_DROPFILES is posted.
