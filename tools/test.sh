@@ -11,6 +11,11 @@ for p in native x86; do
     echo "=== tests: $p"
     ctest --preset "$p" || status=1
 done
+# === fuzz: the file readers and text parsers of core/ under libFuzzer, for a bounded
+# time per target (QB_FUZZ_SECONDS, default 20).
+echo "=== fuzz"
+bash tools/fuzz.sh || status=1
+# === end fuzz
 # A Wine suite that fails is run once more before it counts: two tests were seen to
 # fail now and then under load (see the issue notes); they are to be made exact.
 echo "=== tests: x64"
