@@ -72,6 +72,7 @@ std::string SettingsWith(int tabs, int perTab) {
 struct Started {
     double seconds = 0;
     SIZE_T workingSet = 0, afterTrim = 0;
+    SIZE_T privateBytes = 0, privateAfterTrim = 0;
 };
 
 // Starts the panel in a fresh folder and waits until its window is visible.
@@ -93,14 +94,17 @@ Started StartPanel(const std::wstring& dist, const std::wstring& folder, const s
     }
     r.seconds = Now() - t0;
     WaitForInputIdle(pi.hProcess, 10000);
-    PROCESS_MEMORY_COUNTERS pmc{};
-    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
+    PROCESS_MEMORY_COUNTERS_EX pmc{};
+    auto counters = reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc);
+    GetProcessMemoryInfo(pi.hProcess, counters, sizeof(pmc));
     r.workingSet = pmc.WorkingSetSize;
-    // Hidden and shown again: the panel trims its working set each time.
+    r.privateBytes = pmc.PrivateUsage;
+    // Hidden: the panel trims its working set each time it hides.
     ShowWindow(w, SW_HIDE);
     WaitForInputIdle(pi.hProcess, 10000);
-    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
+    GetProcessMemoryInfo(pi.hProcess, counters, sizeof(pmc));
     r.afterTrim = pmc.WorkingSetSize;
+    r.privateAfterTrim = pmc.PrivateUsage;
     PostMessageW(w, WM_CLOSE, 0, 0);
     WaitForSingleObject(pi.hProcess, 30000);
     CloseHandle(pi.hProcess);
@@ -128,6 +132,9 @@ void StartUp(const std::wstring& dist) {
     Row("working set after start, 1,000 buttons", lastFull.workingSet / 1024.0, "KiB");
     Row("working set after the trim, 1,000 buttons", lastFull.afterTrim / 1024.0, "KiB");
     Row("working set after start, empty", lastEmpty.workingSet / 1024.0, "KiB");
+    Row("private bytes after start, 1,000 buttons", lastFull.privateBytes / 1024.0, "KiB");
+    Row("private bytes after the trim, 1,000 buttons", lastFull.privateAfterTrim / 1024.0, "KiB");
+    Row("private bytes after start, empty", lastEmpty.privateBytes / 1024.0, "KiB");
 }
 
 LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Static checks of one built folder: exports, imports and sizes of the deliverables.
-#   check-binaries.sh DIST OBJDUMP
+#   check-binaries.sh DIST OBJDUMP [OTHER_DIST]
+# With OTHER_DIST (the other target's folder), each deliverable must also export the
+# same names and import from the same libraries there.
 set -uo pipefail
 dist=${1:?dist folder}
 objdump=${2:?objdump}
+other=${3:-}
 fail=0
 check() { if [ "$2" != "$3" ]; then echo "FAIL: $1: expected [$3], got [$2]"; fail=1; else echo "ok: $1"; fi; }
 
@@ -33,6 +36,14 @@ for name in GetPluginName ShowForm StartPlugin StopPlugin; do
     if echo " $got " | grep -q " $name "; then echo "ok: qborganizer.dll exports $name"; else
         echo "FAIL: qborganizer.dll lacks $name (exports: $got)"; fail=1; fi
 done
+
+if [ -n "$other" ]; then
+    for f in quillbank.dll qbpanel.exe plugins/qborganizer.dll; do
+        if [ ! -f "$other/$f" ]; then echo "FAIL: no $other/$f to compare with (build both targets)"; fail=1; continue; fi
+        check "$f exports the same names on both targets" "$(exports "$dist/$f")" "$(exports "$other/$f")"
+        check "$f imports from the same libraries on both targets" "$(imports "$dist/$f")" "$(imports "$other/$f")"
+    done
+fi
 
 size=$(stat -c %s "$hook")
 echo "size: quillbank.dll $size bytes; qbpanel.exe $(stat -c %s "$panel") bytes; qborganizer.dll $(stat -c %s "$plugin") bytes"
