@@ -31,15 +31,18 @@ public:
     std::vector<std::unique_ptr<TPlugin>> Items;
     int Count() const { return static_cast<int>(Items.size()); }
     bool Running(int index) const { return Items[index]->LibHandle != nullptr; }
-    // The settings window's list follows the entries.
+    // The settings window's list follows the entries, and redraws when one starts or stops.
     std::function<void()> OnListChanged;
+    std::function<void(int index)> OnStateChanged;
 
     void AddPlugin(const std::wstring& fileName, const std::wstring& pluginName, int autoStart);
     void RemovePlugin(int index);
     void RemoveAllPlugins();
-    void RunPlugin(int index);
+    // False when the plug-in is not running afterwards or an error was raised inside it.
+    bool RunPlugin(int index);
     void EndPlugin(int index, bool byHost);
-    void ShowPlugin(int index);
+    // False when an error was raised inside the plug-in.
+    bool ShowPlugin(int index);
     void ShowPluginDescription(int index);
     std::wstring QueryPluginName(const std::wstring& fileName);
     void ScanPlugins();
@@ -49,12 +52,24 @@ public:
     void StopRequested(int index);
 
 private:
+    // Calls into the plug-in's code. An error raised there (a C++ exception, or a fault
+    // such as an access violation) is reported and gives false; the host goes on.
+    template <class Fn>
+    bool CallPlugin(const std::wstring& fileName, Fn&& call) const;
+    bool CallPluginCode(const std::wstring& fileName, void (*thunk)(void*), void* call) const;
+    // A library whose code failed is never unloaded: windows or timers it left may still
+    // point into it.
+    void KeepLoaded(HMODULE module) { abandoned_.push_back(module); }
+    void Changed(int index) const {
+        if (OnStateChanged) OnStateChanged(index);
+    }
     std::wstring LibraryPath(const std::wstring& fileName) const;
     HMODULE Load(const std::wstring& fileName) const;
     void Message(const std::wstring& text) const;
     HWND app_, host_;
     ui::PopupMenu& panelMenu_;
     ui::PopupMenu& trayMenu_;
+    std::vector<HMODULE> abandoned_;
 };
 
 }  // namespace qb

@@ -97,10 +97,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TfrmEdit frmEdit;
         frmEdit.Create(app.get(), frmMain);
         TfrmSettings frmSettings;
-        frmSettings.Create(app.get(), frmMain);
+        // Known before the settings window's creation, which starts the plug-ins: a message
+        // box there runs a loop in which the panel may already be asked for it.
         frmMain.SetForms(&frmEdit, &frmSettings);
-        // With the settings window: the plug-in list, and the plug-ins marked to start.
-        frmMain.PluginList().LoadPluginList();
+        frmSettings.Create(app.get(), frmMain);
 
         MSG m;
         while (::GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "DialogKeys.h"
+#include "SettingsCommands.h"
 #include "placement.h"
 #include "u_main.h"
 
@@ -82,7 +83,7 @@ void TfrmSettings::CreateControls() {
     PageControl1.Create(hwnd_, kIdPages, 4, 19, kClientWidth - 8, 176, ui::GetFont(L"Tahoma", 8));
     CreateSystemPage(PageControl1.AddPage(L"Системные", kPageColor));
     CreateProgramsPage(PageControl1.AddPage(L"Программы", kPageColor));
-    PageControl1.AddPage(L"Плагины", kPageColor);  // filled by the plug-in host
+    CreatePluginsPage(PageControl1.AddPage(L"Плагины", kPageColor));
     CreateAboutPage(PageControl1.AddPage(L"О программе", kPageColor));
     PageControl1.SetActive(3);
 
@@ -138,8 +139,9 @@ void SetAlphaBlend(HWND window, int alpha) {
 void TfrmSettings::FormCreate() {
     SetAlphaBlend(hwnd_, main_->Opt.PanelOpacity);
     ProgramsCreateStep();
-    // The plug-in list is loaded (and its auto-start plug-ins started) by the program
-    // right after this window is created, so that the window exists when it fills.
+    // Last: the plug-in list fills this window's list, and the plug-ins it starts may
+    // show windows of their own.
+    PluginsCreateStep();
 }
 
 void TfrmSettings::ShowSettings() {
@@ -164,6 +166,7 @@ void TfrmSettings::FormClose() {
 
 void TfrmSettings::FormDestroy() {
     ui::DetachDialogKeys(hwnd_);
+    PluginsDestroyStep();
     ProgramIcons.clear();
 }
 
@@ -226,9 +229,15 @@ void TfrmSettings::OnCommand(UINT id, UINT code, HWND control) {
         if (code == LBN_SELCHANGE) lbxProgramsClick();
         return;
     }
+    if (control && control == ListBox1) {
+        if (code == LBN_SELCHANGE) ListBox1Click();
+        if (code == LBN_DBLCLK) ListBox1DblClick();
+        return;
+    }
     if (control && code == BN_CLICKED) {
         if (control == btmAddProg) btmAddProgClick();
         if (control == btnDelProg) btnDelProgClick();
+        if (control == Button1) Button1Click();
         return;
     }
     if (!control) commands_.Run(id);
@@ -271,12 +280,14 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MEASUREITEM: {
         auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (m->CtlType == ODT_LISTBOX) m->itemHeight = kProgramItemHeight;
+        if (m->CtlType == ODT_LISTBOX)
+            m->itemHeight = m->CtlID == static_cast<UINT>(kIdPluginList) ? kPluginItemHeight : kProgramItemHeight;
         return TRUE;
     }
     case WM_DRAWITEM: {
         const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (d->hwndItem == lbxPrograms) lbxProgramsDrawItem(*d);
+        if (d->hwndItem == ListBox1) ListBox1DrawItem(*d);
         return TRUE;
     }
     case WM_CONTEXTMENU:
@@ -288,6 +299,10 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 pt = {r.left + 8, r.top + 8};
             }
             pmuPrograms.Popup(hwnd_, pt.x, pt.y);
+            return 0;
+        }
+        if (reinterpret_cast<HWND>(wParam) == ListBox1) {
+            ListBox1ContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         }
         break;

@@ -25,6 +25,7 @@ public:
     static constexpr int kClientHeight = 219;
     // Tall enough for the 16 x 16 icon of each entry.
     static constexpr int kProgramItemHeight = 18;
+    static constexpr int kPluginItemHeight = 13;
 
     void Create(HWND owner, TfrmMain& main);
     // The two "Настройки" commands: shows the window with the current options, or only
@@ -75,6 +76,22 @@ private:
     bool dlgAddProgramExecute(std::wstring& path);
     int SelectedProgram() const;
 
+    // The tab "Плагины" (u_SettingsPlugins.cpp).
+    void CreatePluginsPage(ui::TTabSheet& page);
+    void PluginsCreateStep();
+    void PluginsDestroyStep();
+    void FillPluginLines();
+    int PluginLineAt(POINT screen) const;  // -1 when no line is there
+    void ListBox1Click();
+    void ListBox1DrawItem(const DRAWITEMSTRUCT& item);
+    void ListBox1ContextMenu(POINT screen);
+    void pmuPluginPopup();
+    void N2Click();  // "Запустить"
+    void N3Click();  // "Остановить"
+    void N5Click();  // "Описание"
+    void ListBox1DblClick();
+    void Button1Click();  // "Поиск плагинов"
+
     TfrmMain* main_ = nullptr;
     ui::CommandRegistry commands_;
     ui::Tooltips tips_;
@@ -90,6 +107,10 @@ private:
     HWND trbBlendValue = nullptr, TrackBar1 = nullptr, edtHotKey = nullptr;
     HWND lbxPrograms = nullptr, lblProgPath = nullptr, btmAddProg = nullptr, btnDelProg = nullptr;
     ui::PopupMenu pmuPrograms{commands_};
+    HWND ListBox1 = nullptr, lblPluginPath = nullptr, Button1 = nullptr;
+    ui::PopupMenu pmuPlugin{commands_};
+    POINT pluginMenuAt_{};   // where the plug-in menu was opened, on the screen
+    int pluginMenuLine_ = -1;  // the line it acts on
 
     uint8_t PendingHotKeyCode = 0;
     uint8_t PendingHotKeyModifiers = 0;
