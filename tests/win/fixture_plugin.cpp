@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace {
 HMODULE g_module;
@@ -37,6 +39,15 @@ EXPORT void WINAPI StartPlugin(HWND app, HWND host, INT index) {
     wsprintfA(text, "StartPlugin %lu %lu %d", static_cast<unsigned long>(HandleToULong(app)),
               static_cast<unsigned long>(HandleToULong(host)), index);
     Log(text);
+#ifdef CRASHES_IN_START
+    // A fault that nothing in the plug-in handles, from a frame that has its own cleanup.
+    std::string pending(40, 'x');
+    *static_cast<volatile int*>(nullptr) = static_cast<int>(pending.size());
+#endif
+#ifdef THROWS_IN_START
+    std::string pending(40, 'x');
+    throw std::runtime_error("Recorder cannot start: " + pending.substr(0, 3));
+#endif
     g_host = host;
     g_index = index;
 }

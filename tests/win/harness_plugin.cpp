@@ -289,4 +289,77 @@ bool SaveWindowPng(HWND window, const std::wstring& name) {
     return true;
 }
 
+std::wstring FixturesDir() {
+    wchar_t buf[MAX_PATH];
+    const DWORD n = ::GetEnvironmentVariableW(L"QB_FIXTURES", buf, MAX_PATH);
+    return n && n < MAX_PATH ? std::wstring(buf, n) : TestBinDir() + L"\\..\\fixtures";
+}
+
+void PutFixturePlugins(const TempDir& dir, const std::vector<std::pair<std::wstring, std::wstring>>& plugins) {
+    const std::wstring folder = dir / L"plugins";
+    ::DeleteFileW((folder + L"\\qborganizer.dll").c_str());
+    for (const auto& [name, fixture] : plugins)
+        ASSERT_TRUE(::CopyFileW((FixturesDir() + L"\\" + fixture + L".dll").c_str(), (folder + L"\\" + name).c_str(),
+                                FALSE))
+            << "no fixture " << std::string(fixture.begin(), fixture.end());
+}
+
+std::vector<std::string> FixtureLog(const TempDir& dir, const std::wstring& name) {
+    const std::string text = ReadBytes(dir / (L"plugins\\" + name + L".log"));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<uint32_t> ScreenArea(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return {};
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+    ::GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    for (auto& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+namespace {
+
+struct MenuQuery {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectMenu(HWND w, LPARAM lp) {
+    auto* q = reinterpret_cast<MenuQuery*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == q->pid && ::IsWindowVisible(w) && ClassOf(w) == L"#32768") q->found.push_back(w);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> VisibleMenus(DWORD pid) {
+    MenuQuery q{pid, {}};
+    ::EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
 }  // namespace qbt

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,5 +71,18 @@ std::string RussianDateTime(const SYSTEMTIME& t);
 
 // Saves the window's screen area as a PNG among the run's artefacts.
 bool SaveWindowPng(HWND window, const std::wstring& name);
+
+// The fixture plug-ins (tests/win/fixture_plugin.cpp) and the calls they record.
+std::wstring FixturesDir();
+// Replaces the folder's plug-ins by fixtures: name in the plug-in folder -> fixture.
+void PutFixturePlugins(const TempDir& dir, const std::vector<std::pair<std::wstring, std::wstring>>& plugins);
+// The calls that the plug-in of this name recorded, in order.
+std::vector<std::string> FixtureLog(const TempDir& dir, const std::wstring& name);
+
+// Screen pixels of a rectangle, row by row, as 0x00RRGGBB.
+std::vector<uint32_t> ScreenArea(const RECT& r);
+
+// The shown popup menus (#32768) of the process, the one on top (a submenu) first.
+std::vector<HWND> VisibleMenus(DWORD pid);
 
 }  // namespace qbt
