@@ -215,7 +215,9 @@ TEST_F(SettingsWindow, PagesControlsAndCaptions) {
     EXPECT_EQ(Descendants(programs, L"ListBox").size(), 1u);
     EXPECT_TRUE(Descendant(programs, L"Button", L"Добавить"));
     EXPECT_TRUE(Descendant(programs, L"Button", L"Удалить"));
-    EXPECT_EQ(::GetWindow(SettingsPage(settings, L"Плагины"), GW_CHILD), nullptr) << "the plug-in page is empty yet";
+    const HWND plugins = SettingsPage(settings, L"Плагины");
+    EXPECT_EQ(Descendants(plugins, L"ListBox").size(), 1u);
+    EXPECT_TRUE(Descendant(plugins, L"Button", L"Поиск плагинов"));
     EXPECT_TRUE(Descendant(SettingsPage(settings, L"О программе"), L"Static", L"version 2 (x64) beta version"));
 
     EXPECT_TRUE(Link(L"Сохранить"));
