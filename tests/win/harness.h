@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,6 +155,14 @@ bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD 
 
 // Unix path of a Windows path (Wine's own conversion).
 std::string UnixPath(const std::wstring& windowsPath);
+
+// The screen's pixels of a rectangle, row by row, as the screen DC gives them (0x00RRGGBB).
+std::vector<uint32_t> CaptureScreen(const RECT& area);
+// An RGB PNG file of such pixels.
+std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels);
+// Waits until the screen area holds still, then writes it as a PNG file; answers the
+// pixels written (none on failure). Menus and windows alike: it is what the screen shows.
+std::vector<uint32_t> SaveScreenPng(const RECT& area, const std::wstring& path);
 
 std::wstring Quote(const std::wstring& s);
 

@@ -317,119 +317,15 @@ bool ClickTarget::MiddleClick(int x, int y) {
     return WaitFor([&] { return Middle() > before; });
 }
 
-namespace {
-
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void PutBE32(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
-}
-
-void Chunk(std::string& png, const char* type, const std::string& data) {
-    PutBE32(png, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    png += body;
-    PutBE32(png, Crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-}
-
-// An RGB PNG with stored (uncompressed) deflate blocks: no library needed to write it.
-std::string EncodePng(int width, int height, const std::vector<uint32_t>& bgra) {
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw += '\0';  // no filter
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = bgra[static_cast<size_t>(y) * width + x];
-            raw += static_cast<char>((p >> 16) & 0xFF);
-            raw += static_cast<char>((p >> 8) & 0xFF);
-            raw += static_cast<char>(p & 0xFF);
-        }
-    }
-    std::string z = "\x78\x01";
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (size_t at = 0; at < raw.size() || at == 0;) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z += static_cast<char>(last ? 1 : 0);
-        z += static_cast<char>(n & 0xFF);
-        z += static_cast<char>(n >> 8);
-        z += static_cast<char>(~n & 0xFF);
-        z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(raw, at, n);
-        at += n;
-        if (last) break;
-    }
-    PutBE32(z, (b << 16) | a);
-    std::string header;
-    PutBE32(header, static_cast<uint32_t>(width));
-    PutBE32(header, static_cast<uint32_t>(height));
-    header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, no interlace
-    std::string png = "\x89PNG\r\n\x1a\n";
-    Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", "");
-    return png;
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<uint32_t> CaptureScreen(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-    ::GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-}  // namespace
-
 int SaveScreenshot(HWND window, const std::wstring& name) {
     RECT r{};
     if (!::GetWindowRect(window, &r)) return 0;
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return 0;
-    // Painting and its way to the screen take their time: wait until the picture holds still.
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    std::vector<uint32_t> pixels = CaptureScreen(r), previous;
-    int same = 0;
-    WaitFor([&] {
-        previous.swap(pixels);
-        pixels = CaptureScreen(r);
-        same = pixels == previous ? same + 1 : 0;
-        return same >= 5;
-    }, 5000);
-
     const std::wstring folder = TestBinDir() + L"\\..\\artefacts";
     ::CreateDirectoryW(folder.c_str(), nullptr);
-    WriteBytes(folder + L"\\" + name + L".png", EncodePng(w, h, pixels));
+    const std::vector<uint32_t> pixels = SaveScreenPng(r, folder + L"\\" + name + L".png");
     std::set<uint32_t> colours;
     for (uint32_t p : pixels) colours.insert(p & 0xFFFFFF);
     return static_cast<int>(colours.size());

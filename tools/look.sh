@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Pictures of every window, to check the look against the given geometry: builds x64 if
+# needed, starts its own Wine environment, opens each window in turn (the panel, its
+# menus, the item editor, the settings window's four pages, the alarm plug-in's list,
+# editor and reminder), writes one PNG per window and stops the environment again.
+#   tools/look.sh [BUILD_DIR [OUT_DIR]]   (default build/x64, OUT_DIR BUILD_DIR/look)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/x64}
+out=${2:-$build/look}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    bash tools/setup.sh
+    cmake --preset x64 -B "$build" >/dev/null
+fi
+cmake --build "$build" -j2 --target qbtest
+build=$(cd "$build" && pwd)
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -f "$out"/*.png
+
+state=$build/look-state
+bash tools/wine-env.sh start "$state" "$build/testbin/desktopkeeper.exe" >/dev/null
+trap 'bash tools/wine-env.sh stop "$state" >/dev/null' EXIT
+status=0
+QB_DIST="Z:$build/dist" QB_TESTBIN="Z:$build/testbin" QB_FIXTURES="Z:$build/fixtures" QB_LOOK_DIR="Z:$out" \
+    bash tools/wine-run.sh "$state" "$build/testbin/qbtest.exe" --gtest_filter='Look.*' || status=$?
+echo "Pictures in $out:"
+ls "$out"
+exit $status
