@@ -378,11 +378,12 @@ TEST(Geometry, SettingsWindowAndItsPages) {
 // ---- the alarm plug-in's windows
 
 TEST(Geometry, AlarmWindows) {
-    // Two alarms for the list; a third, armed, fires in a few seconds and shows its text.
+    // Two alarms for the list; a third, armed, fires in seconds and shows its text.
     const std::string later = RussianDateTime(LocalIn(3600));
     std::string file;
     for (const char* text : {"one", "two"}) file += later + "\r\n0\r\n\r\n" + text + "\r\n0\r\n";
-    file += RussianDateTime(LocalIn(3)) + "\r\n0\r\n\r\nnow\r\n-1\r\n";
+    // Late enough that the list's checks are done before the reminder, centred too, covers it.
+    file += RussianDateTime(LocalIn(6)) + "\r\n0\r\n\r\nnow\r\n-1\r\n";
     PluginHost host([&](const TempDir& d) { WriteBytes(d / L"qborganizer.dat", file); });
     HWND list = host.Main();
     ASSERT_TRUE(list && ::IsWindowVisible(list));
@@ -410,6 +411,40 @@ TEST(Geometry, AlarmWindows) {
         CheckRects(list, gridOrigin,
                    {{row == 0 ? "check box of row 1" : "check box of row 2", boxes[static_cast<size_t>(row)], 4,
                      row * 15 + 2, 18, 15}});
+
+    // The first row as the screen shows it: the grid lines right of columns 1 and 2 (20 +
+    // 110 and + 120 from the left; the check box covers column 0's line) and the text
+    // colours, black, navy, teal.
+    const RECT gridClient = ClientOf(grid);
+    POINT screenOrigin{0, 0};
+    ::ClientToScreen(grid, &screenOrigin);
+    const RECT row0{screenOrigin.x, screenOrigin.y, screenOrigin.x + gridClient.right, screenOrigin.y + 15};
+    const int width = gridClient.right;
+    std::vector<uint32_t> px;
+    ASSERT_FALSE(host.Reminder() && ::IsWindowVisible(host.Reminder())) << "the row is to be read uncovered";
+    ASSERT_TRUE(WaitFor([&] {
+        px = CaptureScreen(row0);
+        return std::count(px.begin(), px.end(), 0x008080u) > 0;  // painted, teal included
+    }));
+    std::vector<int> lines;
+    for (int x = 24; x < width; ++x) {
+        bool line = true;
+        for (int y = 0; y < 15 && line; ++y) line = (px[static_cast<size_t>(y * width + x)] & 0xFFFFFF) == 0xC0C0C0;
+        if (line) lines.push_back(x);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{129, 249}));
+    auto has = [&](int from, int to, uint32_t colour) {
+        for (int y = 0; y < 15; ++y)
+            for (int x = from; x < std::min(to, width); ++x)
+                if ((px[static_cast<size_t>(y * width + x)] & 0xFFFFFF) == colour) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(24, 129, 0x000000)) << "the moment in black";
+    EXPECT_FALSE(has(24, 129, 0x000080) || has(24, 129, 0x008080));
+    EXPECT_TRUE(has(130, 249, 0x000080)) << "the activation in navy";
+    EXPECT_FALSE(has(130, 249, 0x000000) || has(130, 249, 0x008080));
+    EXPECT_TRUE(has(250, width, 0x008080)) << "the time left in teal";
+    EXPECT_FALSE(has(250, width, 0x000000) || has(250, width, 0x000080));
 
     // The reminder: 266 x 228, a 1-pixel black frame.
     HWND reminder = nullptr;
