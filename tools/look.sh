@@ -3,15 +3,13 @@
 # needed, starts its own Wine environment, opens each window in turn (the panel, its
 # menus, the item editor, the settings window's four pages, the alarm plug-in's list,
 # editor and reminder), writes one PNG per window and stops the environment again.
-#   tools/look.sh [BUILD_DIR [OUT_DIR]]   (default build/x64, OUT_DIR BUILD_DIR/look)
+#   tools/look.sh [BUILD_DIR [OUT_DIR]]   (default build/x64 and BUILD_DIR/look; relative to the checkout)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/x64}
 out=${2:-$build/look}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    bash tools/setup.sh
-    cmake --preset x64 -B "$build" >/dev/null
-fi
+bash tools/setup.sh
+[ -f "$build/CMakeCache.txt" ] || cmake --preset x64 -B "$build" >/dev/null
 cmake --build "$build" -j2 --target qbtest
 build=$(cd "$build" && pwd)
 mkdir -p "$out"
