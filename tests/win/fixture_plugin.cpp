@@ -65,6 +65,9 @@ EXPORT void WINAPI ShowForm() {
 #ifndef NO_STOPPLUGIN
 EXPORT void WINAPI StopPlugin(BOOLEAN byHost) {
     Log(byHost ? "StopPlugin 1" : "StopPlugin 0");
+#ifdef CRASHES_IN_STOP
+    *static_cast<volatile int*>(nullptr) = 1;
+#endif
     if (g_host) PostMessageW(g_host, 0x8504, static_cast<WPARAM>(-1), 0);
     g_host = nullptr;
 }

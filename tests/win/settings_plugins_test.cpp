@@ -418,6 +418,16 @@ TEST_F(SettingsPlugins, StartFailingInsideThePluginIsReportedAndThePanelGoesOn) 
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_FALSE(rows[0].grayed);
     ChooseRow(rows[0]);
+    // Shown where the user looks: above the settings window.
+    HWND box = WaitForMessageBox(Pid());
+    ASSERT_TRUE(box);
+    RECT b;
+    ::GetWindowRect(box, &b);
+    // With the settings window moved under it, as when both sit in the middle of the screen.
+    ::SetWindowPos(settings, nullptr, b.left - 20, b.top - 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitFor([&] {
+        return ::GetAncestor(::WindowFromPoint(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2}), GA_ROOT) == box;
+    }, 5000)) << "the report is hidden";
     EXPECT_EQ(TakeMessage(), L"Recorder cannot start: xxx");
     EXPECT_EQ(Log(L"throw.dll"), (std::vector<std::string>{"load", StartLine(panel->Window(), 2)}));
     EXPECT_TRUE(DrawnStopped(2)) << InkText(2);
@@ -447,4 +457,26 @@ TEST_F(SettingsPlugins, StartFailingInsideThePluginIsReportedAndThePanelGoesOn) 
         << "failed starts leave the marks as they were";
     EXPECT_FALSE(Has(Log(L"crash.dll"), "StopPlugin 1")) << "a plug-in given up is not called again";
     EXPECT_TRUE(Has(Log(L"rec.dll"), "StopPlugin 1"));
+}
+
+TEST_F(SettingsPlugins, StopFailingInsideThePluginIsReportedAndItIsNotCalledAgain) {
+    Start({{L"stop.dll", L"crashstop"}}, "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n");
+    ASSERT_TRUE(WaitFor([&] { return Has(Log(L"stop.dll"), "ShowForm"); }));
+    Open();
+    ASSERT_TRUE(DrawnRunning(0)) << InkText(0);
+    auto rows = RightClickMenu(InLine(0));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[1].grayed);
+    ChooseRow(rows[1]);
+    const std::wstring fault = TakeMessage();
+    EXPECT_EQ(fault.rfind(L"Access violation at address ", 0), 0u) << Narrow(fault);
+    EXPECT_NE(fault.find(L" in module 'stop.dll'."), std::wstring::npos) << Narrow(fault);
+    // Given up: drawn as stopped, its library left loaded for whatever it left behind.
+    EXPECT_TRUE(DrawnStopped(0)) << InkText(0);
+    EXPECT_EQ(Log(L"stop.dll"),
+              (std::vector<std::string>{"load", StartLine(panel->Window(), 0), "ShowForm", "StopPlugin 1"}));
+    EXPECT_EQ(panel->Close(), 0u);
+    EXPECT_EQ(CountOf(Log(L"stop.dll"), "StopPlugin"), 1) << "not stopped a second time at exit";
+    EXPECT_EQ(ReadBytes(panel->Folder() / L"qbplugins.dat"),
+              "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n");
 }
