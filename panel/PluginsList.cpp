@@ -131,13 +131,13 @@ std::wstring Hex(ULONG_PTR value) {
     return buf;
 }
 
+// The library whose image holds the address (VirtualQuery: there on every Windows).
 std::wstring ModuleOf(const void* address) {
-    HMODULE module = nullptr;
-    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                              static_cast<LPCWSTR>(address), &module))
+    MEMORY_BASIC_INFORMATION mbi{};
+    if (!address || !::VirtualQuery(address, &mbi, sizeof(mbi)) || mbi.Type != MEM_IMAGE || !mbi.AllocationBase)
         return {};
     wchar_t path[MAX_PATH * 2];
-    const DWORD n = ::GetModuleFileNameW(module, path, MAX_PATH * 2);
+    const DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(mbi.AllocationBase), path, MAX_PATH * 2);
     if (n == 0 || n >= MAX_PATH * 2) return {};
     const std::wstring full(path, n);
     return full.substr(full.find_last_of(L"\\/") + 1);
@@ -194,7 +194,7 @@ bool TPluginsList::CallPluginCode(const std::wstring& fileName, void (*thunk)(vo
     } catch (...) {
         error = L"External exception in module '" + fileName + L"'.";
     }
-    ::MessageBoxW(host_, error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
+    ::MessageBoxW(Owner(), error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -213,7 +213,16 @@ HMODULE TPluginsList::Load(const std::wstring& fileName) const {
     return ::LoadLibraryExW(LibraryPath(fileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-void TPluginsList::Message(const std::wstring& text) const { ::MessageBoxW(host_, text.c_str(), L"Quillbank 2 beta", MB_OK); }
+// Over the window the user works in (the settings window's commands report here too), so
+// no other window of the program can hide the message.
+HWND TPluginsList::Owner() const {
+    HWND active = ::GetActiveWindow();
+    return active && ::IsWindowVisible(active) ? active : host_;
+}
+
+void TPluginsList::Message(const std::wstring& text) const {
+    ::MessageBoxW(Owner(), text.c_str(), L"Quillbank 2 beta", MB_OK);
+}
 
 void TPluginsList::AddPlugin(const std::wstring& fileName, const std::wstring& pluginName, int autoStart) {
     auto p = std::make_unique<TPlugin>();

@@ -65,6 +65,7 @@ private:
     }
     std::wstring LibraryPath(const std::wstring& fileName) const;
     HMODULE Load(const std::wstring& fileName) const;
+    HWND Owner() const;
     void Message(const std::wstring& text) const;
     HWND app_, host_;
     ui::PopupMenu& panelMenu_;
