@@ -37,27 +37,29 @@ bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error) 
 }
 
 bool WriteReplacing(const std::wstring& path, const std::string& bytes, std::wstring& error) {
+    // The user must learn which file is left as it was, and why.
+    auto fail = [&](DWORD code) {
+        error = L"Не могу сохранить файл " + path + L"\r\n" + SystemMessage(code);
+        return false;
+    };
     const std::wstring temp = path + L".tmp";
     {
         ui::UniqueHandle f(ui::NullIfInvalid(
             ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
-        if (!f) {
-            error = SystemMessage(::GetLastError());
-            return false;
-        }
+        if (!f) return fail(::GetLastError());
         DWORD written = 0;
         if (!::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
             written != bytes.size() || !::FlushFileBuffers(f.get())) {
-            error = SystemMessage(::GetLastError());
+            const DWORD code = ::GetLastError();
             f.reset();
             ::DeleteFileW(temp.c_str());
-            return false;
+            return fail(code);
         }
     }
     if (!::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = SystemMessage(::GetLastError());
+        const DWORD code = ::GetLastError();
         ::DeleteFileW(temp.c_str());
-        return false;
+        return fail(code);
     }
     return true;
 }

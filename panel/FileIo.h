@@ -12,7 +12,7 @@ std::wstring SystemMessage(DWORD error);
 bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error);
 
 // Writes beside the file and replaces it only when the new one is complete, so a crash
-// or power loss mid-write leaves the previous file intact.
+// or power loss mid-write leaves the previous file intact. A failure's text names the file.
 bool WriteReplacing(const std::wstring& path, const std::string& bytes, std::wstring& error);
 
 }  // namespace qb

@@ -242,6 +242,12 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     // The window exists from the start of its start-up sequence; it is shown at its
     // end, unless a message box of the sequence waits for the user.
     WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
+    // The settings window is made after that and loads the plug-in list: a test must not
+    // act before (a message sent is answered once the program takes messages again).
+    WaitFor([&] { return FindProcessWindow(process_.Pid(), L"TfrmSettings") || FindMessageBox(process_.Pid()); },
+            15000);
+    DWORD_PTR answer = 0;
+    if (window_) ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
 }
 
 DWORD Panel::Close() {
@@ -292,34 +298,46 @@ bool StartUnix(const std::string& script) {
     return true;
 }
 
-int Xdotool(const std::string& args) {
+int RunUnix(const std::string& script, DWORD timeoutMs) {
     // Wine starts Unix programs but hands back no process handle to wait on, so the
     // command leaves its exit code in a file when it is done.
     TempDir dir;
-    const std::wstring marker = dir / L"xdotool.done";
+    const std::wstring marker = dir / L"unix.done";
     const std::string unixMarker = UnixPath(marker);
     if (unixMarker.empty()) {
         ADD_FAILURE() << "no Unix path for " << std::string(marker.begin(), marker.end());
         return -1;
     }
-    const std::string script = "xdotool " + args + "; echo $? > '" + unixMarker + ".tmp'; mv '" + unixMarker +
-                               ".tmp' '" + unixMarker + "'";
-    if (!StartUnix(script)) {
-        ADD_FAILURE() << "cannot start xdotool";
+    const std::string wrapped = script + "; echo $? > '" + unixMarker + ".tmp'; mv '" + unixMarker + ".tmp' '" +
+                                unixMarker + "'";
+    if (!StartUnix(wrapped)) {
+        ADD_FAILURE() << "cannot start the shell for: " << script;
         return -1;
     }
-    if (!WaitFor([&] { return ::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000)) {
-        ADD_FAILURE() << "xdotool did not finish: " << args;
+    if (!WaitFor([&] { return ::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs)) {
+        ADD_FAILURE() << "did not finish: " << script;
         return -1;
     }
-    char buf[16] = {};
-    HANDLE f = ::CreateFileW(marker.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD read = 0;
-    if (f != INVALID_HANDLE_VALUE) {
-        ::ReadFile(f, buf, sizeof(buf) - 1, &read, nullptr);
-        ::CloseHandle(f);
-    }
-    return atoi(buf);
+    return atoi(ReadBytes(marker).c_str());
+}
+
+int Xdotool(const std::string& args) { return RunUnix("xdotool " + args); }
+
+void ChooseFromPluginMenu(Panel& panel, int k, int n) {
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    // Moved there from aside: a click without a motion before it may not reach the window.
+    const std::string spot = std::to_string(r.left + 187) + " " + std::to_string(r.top + 32);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 150) + " " + std::to_string(r.top + 32) + " mousemove " +
+                      spot + " click 1"),
+              0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
+    RECT m;
+    ::GetWindowRect(menu, &m);
+    const int y = m.top + (m.bottom - m.top) * (2 * k + 1) / (2 * n);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 20) + " " + std::to_string(y) + " click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
 }
 
 std::string ReadBytes(const std::wstring& path) {

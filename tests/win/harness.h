@@ -135,6 +135,12 @@ std::vector<MenuRow> MenuRows(HWND menu);
 
 // Starts a Unix shell command without waiting for it.
 bool StartUnix(const std::string& script);
+// Runs a Unix shell command to its end and returns its exit code (-1: did not run or end).
+int RunUnix(const std::string& script, DWORD timeoutMs = 15000);
+
+// Opens the panel's plug-in menu from its hot spot with real clicks and chooses entry
+// k of its n entries.
+void ChooseFromPluginMenu(Panel& panel, int k, int n);
 
 // Hands files to a window as the shell's drop does: the drop record is built in the
 // receiving process, then WM_DROPFILES is posted.

@@ -1,0 +1,250 @@
+// Long runs of what users do all day, on the real panel: show and hide by real middle
+// clicks, add/edit/delete of buttons and tabs, starting and stopping the alarm plug-in.
+// After a warm-up the panel's GDI objects, its windows and its committed private memory
+// must come back to where they were: a leak of one object or a few bytes per cycle
+// shows up as hundreds here. QB_ENDURANCE_DIVISOR shortens the runs for a quick look.
+#include "harness.h"
+#include "harness_edit.h"
+
+#include <winternl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "../../panel/Commands.h"
+#include "u_EditIds.h"
+
+using namespace qbt;
+
+namespace {
+
+int Cycles(int full) {
+    wchar_t buf[16] = {};
+    const int divisor = ::GetEnvironmentVariableW(L"QB_ENDURANCE_DIVISOR", buf, 16) ? _wtoi(buf) : 1;
+    return divisor > 1 ? std::max(1, full / divisor) : full;
+}
+
+// GDI objects of another process. Wine answers GetGuiResources with 0, so then the
+// process's own GDI handle table (PEB field GdiSharedHandleTable) is counted.
+int GdiObjects(HANDLE process) {
+    const DWORD n = ::GetGuiResources(process, GR_GDIOBJECTS);
+    if (n) return static_cast<int>(n);
+    using Query = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION pbi{};
+    ULONG got = 0;
+    if (!query || query(process, ProcessBasicInformation, &pbi, sizeof(pbi), &got) != 0) return -1;
+    UINT64 table = 0;
+    SIZE_T read = 0;
+    const auto* field = reinterpret_cast<const char*>(pbi.PebBaseAddress) + (sizeof(void*) == 8 ? 0xF8 : 0x94);
+    if (!::ReadProcessMemory(process, field, &table, sizeof(void*), &read) || !table) return -1;
+    struct Entry {  // GDI_HANDLE_ENTRY
+        UINT64 Object;
+        ULONG Owner;
+        USHORT Unique;
+        UCHAR Type;
+        UCHAR Flags;
+        UINT64 UserPointer;
+    };
+    static_assert(sizeof(Entry) == 24);
+    std::vector<Entry> entries(0x10000);
+    if (!::ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(),
+                             entries.size() * sizeof(Entry), &read))
+        return -1;
+    int count = 0;
+    for (const auto& e : entries) count += e.Type != 0;
+    return count;
+}
+
+BOOL CALLBACK CountChildren(HWND, LPARAM lp) {
+    ++*reinterpret_cast<int*>(lp);
+    return TRUE;
+}
+
+struct WindowCount {
+    DWORD pid;
+    int count;
+};
+
+BOOL CALLBACK CountTopLevel(HWND w, LPARAM lp) {
+    auto* c = reinterpret_cast<WindowCount*>(lp);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(w, &owner);
+    if (owner == c->pid) {
+        ++c->count;
+        ::EnumChildWindows(w, CountChildren, reinterpret_cast<LPARAM>(&c->count));
+    }
+    return TRUE;
+}
+
+// Committed private memory, region by region.
+SIZE_T PrivateBytes(HANDLE process) {
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION m{};
+    for (const char* at = nullptr; ::VirtualQueryEx(process, at, &m, sizeof(m)) == sizeof(m);
+         at = static_cast<const char*>(m.BaseAddress) + m.RegionSize) {
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) total += m.RegionSize;
+        if (m.RegionSize == 0) break;
+    }
+    return total;
+}
+
+struct Usage {
+    int gdi;
+    int windows;
+    SIZE_T privateBytes;
+};
+
+std::ostream& operator<<(std::ostream& out, const Usage& u) {
+    return out << "{gdi " << u.gdi << ", windows " << u.windows << ", private " << u.privateBytes / 1024 << " KiB}";
+}
+
+Usage UsageOf(Panel& panel) {
+    ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    ::Sleep(300);  // lets tooltips, timers and the clock settle
+    WindowCount w{panel.Proc().Pid(), 0};
+    ::EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&w));
+    return {GdiObjects(panel.Proc().Handle()), w.count, PrivateBytes(panel.Proc().Handle())};
+}
+
+// Back where it was: the same windows, GDI objects within a handful (a cached font or
+// brush made late), private memory within 2 MiB (heap growth that a leak per cycle
+// would exceed many times over).
+void ExpectReturned(const Usage& before, const Usage& after, int cycles) {
+    SCOPED_TRACE(::testing::Message() << "after " << cycles << " cycles: " << before << " -> " << after);
+    ASSERT_GT(before.gdi, 0) << "the GDI objects cannot be counted";
+    EXPECT_LE(after.gdi, before.gdi + 5);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_LE(after.privateBytes, before.privateBytes + 2 * 1024 * 1024);
+}
+
+std::string FilesOnOneTab(const TempDir& dir, int n) {
+    std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nTRUE\r\nFALSE\r\n145\r\n0\r\n7\r\n"
+                    "FALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n\x02\r\nMine\r\n";
+    for (int i = 0; i < n; ++i) {
+        const std::wstring file = dir / (L"doc" + std::to_wstring(i) + L".txt");
+        WriteBytes(file, "x");
+        // As the panel writes it back: the name as tooltip, the file's folder as working folder.
+        s += std::string(file.begin(), file.end()) + "\r\n0\r\ndoc" + std::to_string(i) + "\r\n\r\n0\r\n" +
+             std::string(dir.Path().begin(), dir.Path().end()) + "\r\n\r\n1\r\n";
+    }
+    return s;
+}
+
+TEST(Endurance, ShowAndHideByRealMiddleClicks) {
+    TempDir docs;
+    const std::string settings = FilesOnOneTab(docs, 10);  // hook on, hotkey and tray off
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", settings); });
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(::IsWindowVisible(panel.Window()));
+    // A batch of cycles: a middle click shows the panel at one point, one at another
+    // point hides it (two points: the same point twice within 60 ms counts as one press).
+    auto batch = [&](int cycles) {
+        std::string script;
+        for (int i = 0; i < cycles; ++i)
+            script += " mousemove 300 300 click 2 sleep 0.05 mousemove 700 420 click 2 sleep 0.05";
+        ASSERT_EQ(RunUnix("xdotool" + script, 120000), 0);
+        // Each pair hides the shown panel and shows it again: it ends shown.
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }, 5000));
+    };
+    batch(10);  // warm-up: tooltips, first paints
+    const Usage before = UsageOf(panel);
+    const int total = Cycles(1000);
+    for (int done = 10; done < total; done += 50) {
+        batch(std::min(50, total - done));
+        if (HasFatalFailure()) return;
+    }
+    ExpectReturned(before, UsageOf(panel), total);
+    // Still answering and whole.
+    EXPECT_EQ(Buttons(ShownTabPage(panel.Window())).size(), 10u);
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
+    TempDir docs;
+    const std::string settings = FilesOnOneTab(docs, 5);
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", settings); });
+    ASSERT_TRUE(panel.Window());
+    HWND edit = FindChild(panel.Window(), L"Edit", [](const std::wstring&) { return true; });
+    ASSERT_TRUE(edit);
+    auto command = [&](UINT id, HWND button = nullptr) {
+        ::SendMessageW(panel.Window(), WM_COMMAND, id, reinterpret_cast<LPARAM>(button));
+    };
+    // One cycle: a new tab, a link on it, the link edited and saved, then both deleted.
+    auto cycle = [&](int i) {
+        SCOPED_TRACE(i);
+        command(qb::kCmdAddTab);
+        ::SendMessageW(edit, WM_CHAR, 13, 0);
+        ASSERT_EQ(TabPages(panel.Window()).size(), 2u);
+        command(qb::kCmdAddLink);
+        ::SendMessageW(edit, WM_CHAR, 13, 0);
+        auto buttons = Buttons(ShownTabPage(panel.Window()));
+        ASSERT_EQ(buttons.size(), 1u);
+        HWND editor = edit::OpenEditor(panel, buttons[0].window);
+        ASSERT_TRUE(editor);
+        edit::SetText(edit::ControlById(editor, qb::kIdEdtHint), L"Link " + std::to_wstring(i));
+        edit::PostClick(edit::ControlById(editor, qb::kIdBtnOk));
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
+        ASSERT_TRUE(WaitFor([&] {
+            auto b = Buttons(ShownTabPage(panel.Window()));
+            return b.size() == 1 && b[0].hint == L"Link " + std::to_wstring(i);
+        }));
+        command(qb::kCmdDeleteButton, buttons[0].window);
+        ASSERT_TRUE(Buttons(ShownTabPage(panel.Window())).empty());
+        command(qb::kCmdDeleteTab);
+        ASSERT_EQ(TabPages(panel.Window()).size(), 1u);
+    };
+    for (int i = 0; i < 5; ++i) {
+        cycle(i);
+        if (HasFatalFailure()) return;
+    }
+    const Usage before = UsageOf(panel);
+    const int total = Cycles(500);
+    for (int i = 5; i < total; ++i) {
+        cycle(i);
+        if (HasFatalFailure()) return;
+    }
+    ExpectReturned(before, UsageOf(panel), total);
+    // The user's own buttons came through untouched.
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), settings);
+}
+
+TEST(Endurance, AlarmPluginStartedAndStopped) {
+    const std::string list =
+        "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n0\r\n";
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbplugins.dat", list); });
+    ASSERT_TRUE(panel.Window());
+    auto alarmWindow = [&] { return FindProcessWindow(panel.Proc().Pid(), L"TfrmMain", L"Будильник 1.0"); };
+    // One cycle: chosen from the panel's plug-in menu with real clicks, then stopped at
+    // its own request (WM_PLUGINNOTIFY with its index), which unloads it.
+    auto cycle = [&](int i) {
+        SCOPED_TRACE(i);
+        if (!::IsWindowVisible(panel.Window())) ::PostMessageW(panel.Window(), WM_HOTKEY, 1, 0);
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }));
+        ChooseFromPluginMenu(panel, 0, 1);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(WaitFor([&] { return alarmWindow() && ::IsWindowVisible(alarmWindow()); }));
+        ::PostMessageW(panel.Window(), 0x8504, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return alarmWindow() == nullptr; }));
+    };
+    for (int i = 0; i < 3; ++i) {
+        cycle(i);
+        if (HasFatalFailure()) return;
+    }
+    const Usage before = UsageOf(panel);
+    const int total = Cycles(200);
+    for (int i = 3; i < total; ++i) {
+        cycle(i);
+        if (HasFatalFailure()) return;
+    }
+    ExpectReturned(before, UsageOf(panel), total);
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), list);
+}
+
+}  // namespace
