@@ -27,7 +27,8 @@ void RememberFault(const EXCEPTION_RECORD& record) {
     g_fault.Code = record.ExceptionCode;
     g_fault.Address = record.ExceptionAddress;
     g_fault.Parameters = record.NumberParameters;
-    for (DWORD i = 0; i < 2; ++i) g_fault.Information[i] = i < record.NumberParameters ? record.ExceptionInformation[i] : 0;
+    for (DWORD i = 0; i < 2; ++i)
+        g_fault.Information[i] = i < record.NumberParameters ? record.ExceptionInformation[i] : 0;
 }
 
 // libgcc raises C++ exceptions and its unwinding with these codes ("GCC" in the low bytes).
@@ -49,7 +50,7 @@ EXCEPTION_DISPOSITION QbPluginCallHandler(EXCEPTION_RECORD* record, void* frame,
         return ExceptionContinueSearch;
     RememberFault(*record);
     // Back into QbPluginCall after the call, with 1 as its result; the plug-in's frames are
-    // unwound on the way (their own handlers run).
+    // unwound on the way, their unwind handlers run.
     ::RtlUnwindEx(frame, QbPluginCallResume, record, reinterpret_cast<void*>(1), context, dispatch->HistoryTable);
     return ExceptionContinueSearch;
 }
@@ -94,6 +95,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl QbPluginCallHandler(EXCEPTION_RECORD* r
     if ((record->ExceptionFlags & kUnwindFlags) || IsCompilerException(record->ExceptionCode))
         return ExceptionContinueSearch;
     RememberFault(*record);
+    // The plug-in's frames are dropped as they are: back to the call, with 1 as its result.
     auto* guard = static_cast<GuardFrame*>(frame);
     __writefsdword(0, reinterpret_cast<DWORD>(guard->Previous));
     __builtin_longjmp(guard->Jump, 1);

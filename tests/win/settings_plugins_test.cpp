@@ -15,7 +15,7 @@ using namespace qbt;
 
 namespace {
 
-constexpr UINT kShowPanel = 0x8501;    // WM_SHOWPANEL, as the hook library sends it
+constexpr UINT kShowPanel = 0x8501;   // WM_SHOWPANEL, as the hook library sends it
 constexpr UINT kTrayNotify = 0x8502;  // WM_TRAYNOTIFY, as the shell sends it
 
 std::string StartLine(HWND panel, int index) {
@@ -192,7 +192,8 @@ TEST_F(SettingsPlugins, LinesInListOrderColouredByStateWithTheChosenOnesFile) {
     for (int i : {1, 0}) {
         ASSERT_EQ(Mouse(InLine(i), "click 1"), 0);
         ASSERT_TRUE(WaitFor([&] { return Selected() == i; }));
-        EXPECT_TRUE(WaitFor([&] { return WindowText(label) == (i ? L"b.dll" : L"a.dll"); })) << Narrow(WindowText(label));
+        const std::wstring file = i ? L"b.dll" : L"a.dll";
+        EXPECT_TRUE(WaitFor([&] { return WindowText(label) == file; })) << Narrow(WindowText(label));
     }
     // Chosen, a running line stays teal and a stopped one black.
     EXPECT_TRUE(DrawnRunning(0)) << InkText(0);
@@ -396,8 +397,9 @@ TEST_F(SettingsPlugins, LineFollowsStartsFromThePanelMenuAndOwnStopRequests) {
 }
 
 TEST_F(SettingsPlugins, StartFailingInsideThePluginIsReportedAndThePanelGoesOn) {
-    Start({{L"crash.dll", L"crashstart"}, {L"rec.dll", L"recorder"}, {L"throw.dll", L"throwstart"}},
-          "Plugins For Quillbank\r\ncrash.dll\r\nCrash\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\nthrow.dll\r\nThrow\r\n0\r\n");
+    const std::string marks =
+        "Plugins For Quillbank\r\ncrash.dll\r\nCrash\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\nthrow.dll\r\nThrow\r\n0\r\n";
+    Start({{L"crash.dll", L"crashstart"}, {L"rec.dll", L"recorder"}, {L"throw.dll", L"throwstart"}}, marks);
     // An access violation inside StartPlugin at program start.
     const std::wstring fault = TakeMessage();
     EXPECT_EQ(fault.rfind(L"Access violation at address ", 0), 0u) << Narrow(fault);
@@ -452,9 +454,7 @@ TEST_F(SettingsPlugins, StartFailingInsideThePluginIsReportedAndThePanelGoesOn) 
     ::DeleteFileW((panel->Folder() / L"qbplugins.dat").c_str());
     EXPECT_EQ(panel->Close(), 0u);
     EXPECT_TRUE(FileExists(panel->Folder() / L"qbsettings.dat"));
-    EXPECT_EQ(ReadBytes(panel->Folder() / L"qbplugins.dat"),
-              "Plugins For Quillbank\r\ncrash.dll\r\nCrash\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\nthrow.dll\r\nThrow\r\n0\r\n")
-        << "failed starts leave the marks as they were";
+    EXPECT_EQ(ReadBytes(panel->Folder() / L"qbplugins.dat"), marks) << "failed starts leave the marks";
     EXPECT_FALSE(Has(Log(L"crash.dll"), "StopPlugin 1")) << "a plug-in given up is not called again";
     EXPECT_TRUE(Has(Log(L"rec.dll"), "StopPlugin 1"));
 }
