@@ -68,10 +68,20 @@ void FinishPendingStop() {
 
 using namespace qb::org;
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+// Frees what the C++ runtime allocated for itself (libstdc++ provides it, no header declares it).
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_module = instance;
         ::DisableThreadLibraryCalls(instance);
+    } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        // Unloaded while the host runs on (each stop does that): the C++ runtime linked
+        // into this library gives back the buffers it took at load, else every start
+        // and stop would leave them behind in the host.
+        __gnu_cxx::__freeres();
     }
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,7 @@ Usage UsageOf(Panel& panel) {
 // brush made late), private memory within 2 MiB (heap growth that a leak per cycle
 // would exceed many times over).
 void ExpectReturned(const Usage& before, const Usage& after, int cycles) {
+    std::cout << "after " << cycles << " cycles: " << before << " -> " << after << std::endl;
     SCOPED_TRACE(::testing::Message() << "after " << cycles << " cycles: " << before << " -> " << after);
     ASSERT_GT(before.gdi, 0) << "the GDI objects cannot be counted";
     EXPECT_LE(after.gdi, before.gdi + 5);
