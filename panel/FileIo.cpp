@@ -36,6 +36,14 @@ bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error) 
     return true;
 }
 
+std::wstring KeepBackup(const std::wstring& path) {
+    const std::wstring backup = path + L".bak";
+    if (!::CopyFileW(path.c_str(), backup.c_str(), FALSE) &&
+        !::MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return {};
+    return L"\r\n\r\nПоврежденный файл сохранен под именем " + backup.substr(backup.find_last_of(L'\\') + 1) + L".";
+}
+
 bool WriteReplacing(const std::wstring& path, const std::string& bytes, std::wstring& error) {
     // The user must learn which file is left as it was, and why.
     auto fail = [&](DWORD code) {

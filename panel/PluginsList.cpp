@@ -390,15 +390,16 @@ bool TPluginsList::LoadPluginList() {
     } else {
         std::string bytes;
         std::wstring error;
+        // The exit's save writes only what was read: the file as it was is kept aside.
         if (!ReadAll(path, bytes, error)) {
-            ::MessageBoxW(host_, error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
+            Message(error + KeepBackup(path));
             return true;
         }
         const PluginListLoad load = ParsePluginList(bytes);
         for (const PluginEntry& e : load.Entries) AddPlugin(e.FileName, e.PluginName, e.AutoStart);
         if (load.Failed) {
             // A damaged list starts nothing this time.
-            ::MessageBoxW(host_, load.Error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
+            Message(load.Error + KeepBackup(path));
             return true;
         }
     }

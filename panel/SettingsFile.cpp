@@ -11,7 +11,6 @@ namespace qb {
 namespace {
 
 constexpr wchar_t kSettingsName[] = L"qbsettings.dat";
-constexpr wchar_t kBackupName[] = L"qbsettings.dat.bak";
 
 }  // namespace
 
@@ -21,7 +20,8 @@ void TfrmMain::LoadSettings() {
     std::string bytes;
     std::wstring error;
     if (!ReadAll(path, bytes, error)) {
-        ui::ShowError(hwnd_, error);
+        // The panel starts empty; the exit's save must not take the user's file with it.
+        ui::ShowError(hwnd_, error + KeepBackup(path));
         return;
     }
     const LoadResult r = ParseSettings(bytes);
@@ -43,14 +43,8 @@ void TfrmMain::LoadSettings() {
         for (const ButtonData& b : tab.Buttons)
             model_->AddItem(t, b.Target, b.Kind, b.Hint, b.IconFile, b.IconIndex, b.WorkDir, b.Params, b.ShowMode);
     }
-    if (r.Failed) {
-        // Keep the damaged file before the exit's save replaces it with what was read.
-        const std::wstring backup = ExeDir() + kBackupName;
-        std::wstring note;
-        if (::CopyFileW(path.c_str(), backup.c_str(), FALSE))
-            note = std::wstring(L"\r\n\r\nПоврежденный файл настроек сохранен под именем ") + kBackupName + L".";
-        ui::ShowError(hwnd_, r.Error + note);
-    }
+    // Keep the damaged file before the exit's save replaces it with what was read.
+    if (r.Failed) ui::ShowError(hwnd_, r.Error + KeepBackup(path));
 }
 
 bool TfrmMain::SaveSettings() {

@@ -117,6 +117,22 @@ TEST(Faults, PluginFilesTakenAwayWhileRunningLoseNothing) {
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), kAlarmList);
 }
 
+TEST(Faults, DamagedPluginListIsKeptAsideBeforeTheExitRewritesIt) {
+    const std::string damaged = std::string(kAlarmList) + "other.dll\r\nOther\r\nyes\r\nlast.dll\r\nLast\r\n1\r\n";
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbplugins.dat", damaged); });
+    ASSERT_TRUE(panel.Window());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }));
+    const std::wstring text = MessageBoxText(box);
+    EXPECT_EQ(text.rfind(L"'yes' is not a valid integer value", 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"qbplugins.dat.bak"), std::wstring::npos) << "the box names the copy";
+    CloseMessageBox(box);
+    EXPECT_EQ(panel.Close(), 0u);
+    // What was read is written back; the entries after the damage are in the copy.
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat.bak"), damaged);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat").rfind(kAlarmList, 0), 0u);
+}
+
 TEST(Faults, UnwritableFolderIsReportedAndKeepsTheFiles) {
     const std::string original = ManyButtons(2, 3);
     Panel panel({L"C:\\Tools\\added.exe"}, [&](const TempDir& d) {
