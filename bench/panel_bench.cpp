@@ -69,6 +69,16 @@ std::string SettingsWith(int tabs, int perTab) {
     return qb::SerializeSettings(d);
 }
 
+// Committed private memory, region by region (Wine leaves PrivateUsage at 0 for another process).
+SIZE_T PrivateBytes(HANDLE process) {
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION m{};
+    for (const char* at = nullptr; VirtualQueryEx(process, at, &m, sizeof(m)) == sizeof(m) && m.RegionSize;
+         at = static_cast<const char*>(m.BaseAddress) + m.RegionSize)
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) total += m.RegionSize;
+    return total;
+}
+
 struct Started {
     double seconds = 0;
     SIZE_T workingSet = 0, afterTrim = 0;
@@ -94,17 +104,16 @@ Started StartPanel(const std::wstring& dist, const std::wstring& folder, const s
     }
     r.seconds = Now() - t0;
     WaitForInputIdle(pi.hProcess, 10000);
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    auto counters = reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc);
-    GetProcessMemoryInfo(pi.hProcess, counters, sizeof(pmc));
+    PROCESS_MEMORY_COUNTERS pmc{};
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
     r.workingSet = pmc.WorkingSetSize;
-    r.privateBytes = pmc.PrivateUsage;
+    r.privateBytes = PrivateBytes(pi.hProcess);
     // Hidden: the panel trims its working set each time it hides.
     ShowWindow(w, SW_HIDE);
     WaitForInputIdle(pi.hProcess, 10000);
-    GetProcessMemoryInfo(pi.hProcess, counters, sizeof(pmc));
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
     r.afterTrim = pmc.WorkingSetSize;
-    r.privateAfterTrim = pmc.PrivateUsage;
+    r.privateAfterTrim = PrivateBytes(pi.hProcess);
     PostMessageW(w, WM_CLOSE, 0, 0);
     WaitForSingleObject(pi.hProcess, 30000);
     CloseHandle(pi.hProcess);

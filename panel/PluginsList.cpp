@@ -1,122 +1,13 @@
 #include "PluginsList.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "FileIo.h"
+#include "PluginGuard.h"
 #include "MyCtrls.h"
 #include "PluginApi.h"
 #include "plugin_list_file.h"
 #include "cp1251.h"
-
-// A guarded call into a plug-in. A fault inside it (an access violation, say) that the
-// plug-in does not handle itself ends the call: the host's frame handler sees it only
-// when no frame of the plug-in took it, unwinds to the call and reports it. C++
-// exceptions of this compiler pass on to the host's own catch.
-namespace {
-
-struct PluginFault {
-    DWORD Code = 0;
-    void* Address = nullptr;
-    DWORD Parameters = 0;
-    ULONG_PTR Information[2] = {};
-};
-PluginFault g_fault;  // of the last call that failed; everything runs on one thread
-
-void RememberFault(const EXCEPTION_RECORD& record) {
-    g_fault.Code = record.ExceptionCode;
-    g_fault.Address = record.ExceptionAddress;
-    g_fault.Parameters = record.NumberParameters;
-    for (DWORD i = 0; i < 2; ++i)
-        g_fault.Information[i] = i < record.NumberParameters ? record.ExceptionInformation[i] : 0;
-}
-
-// libgcc raises C++ exceptions and its unwinding with these codes ("GCC" in the low bytes).
-bool IsCompilerException(DWORD code) { return (code & 0x00FFFFFF) == 0x00474343 && (code >> 24) <= 0x22; }
-
-constexpr DWORD kUnwindFlags = 0x66;  // unwinding, exit unwind, target unwind, collided unwind
-
-}  // namespace
-
-#if defined(__x86_64__)
-
-extern "C" {
-int QbPluginCall(void (*fn)(void*), void* arg);
-extern char QbPluginCallResume[];
-
-EXCEPTION_DISPOSITION QbPluginCallHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
-                                          DISPATCHER_CONTEXT* dispatch) {
-    if ((record->ExceptionFlags & kUnwindFlags) || IsCompilerException(record->ExceptionCode))
-        return ExceptionContinueSearch;
-    RememberFault(*record);
-    // Back into QbPluginCall after the call, with 1 as its result; the plug-in's frames are
-    // unwound on the way, their unwind handlers run.
-    ::RtlUnwindEx(frame, QbPluginCallResume, record, reinterpret_cast<void*>(1), context, dispatch->HistoryTable);
-    return ExceptionContinueSearch;
-}
-}
-
-// int QbPluginCall(fn, arg): calls fn(arg); 0 when it returned, 1 when it faulted.
-asm(R"(
-    .text
-    .p2align 4
-    .globl QbPluginCall
-    .def QbPluginCall; .scl 2; .type 32; .endef
-    .seh_proc QbPluginCall
-QbPluginCall:
-    .seh_handler QbPluginCallHandler, @except
-    subq $40, %rsp
-    .seh_stackalloc 40
-    .seh_endprologue
-    movq %rcx, %rax
-    movq %rdx, %rcx
-    call *%rax
-    xorl %eax, %eax
-    .globl QbPluginCallResume
-QbPluginCallResume:
-    addq $40, %rsp
-    ret
-    .seh_endproc
-)");
-
-#elif defined(__i386__)
-
-namespace {
-
-// A frame on the thread's handler chain (fs:[0]), as the system walks it.
-struct GuardFrame {
-    GuardFrame* Previous;
-    void* Handler;
-    void* Jump[5];
-};
-
-extern "C" EXCEPTION_DISPOSITION __cdecl QbPluginCallHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT*,
-                                                             void*) {
-    if ((record->ExceptionFlags & kUnwindFlags) || IsCompilerException(record->ExceptionCode))
-        return ExceptionContinueSearch;
-    RememberFault(*record);
-    // The plug-in's frames are dropped as they are: back to the call, with 1 as its result.
-    auto* guard = static_cast<GuardFrame*>(frame);
-    __writefsdword(0, reinterpret_cast<DWORD>(guard->Previous));
-    __builtin_longjmp(guard->Jump, 1);
-}
-
-}  // namespace
-
-extern "C" __attribute__((noinline)) int QbPluginCall(void (*fn)(void*), void* arg) {
-    GuardFrame guard;
-    guard.Handler = reinterpret_cast<void*>(&QbPluginCallHandler);
-    guard.Previous = reinterpret_cast<GuardFrame*>(__readfsdword(0));
-    if (__builtin_setjmp(guard.Jump)) return 1;
-    __writefsdword(0, reinterpret_cast<DWORD>(&guard));
-    fn(arg);
-    __writefsdword(0, reinterpret_cast<DWORD>(guard.Previous));
-    return 0;
-}
-
-#else
-#error "x86 or x64 only"
-#endif
 
 namespace qb {
 
@@ -125,52 +16,6 @@ namespace {
 template <class Fn>
 Fn Export(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
-
-std::wstring Hex(ULONG_PTR value) {
-    wchar_t buf[24];
-    std::swprintf(buf, 24, sizeof(void*) == 8 ? L"%016llX" : L"%08llX", static_cast<unsigned long long>(value));
-    return buf;
-}
-
-// The library whose image holds the address (VirtualQuery: there on every Windows).
-std::wstring ModuleOf(const void* address) {
-    MEMORY_BASIC_INFORMATION mbi{};
-    if (!address || !::VirtualQuery(address, &mbi, sizeof(mbi)) || mbi.Type != MEM_IMAGE || !mbi.AllocationBase)
-        return {};
-    wchar_t path[MAX_PATH * 2];
-    const DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(mbi.AllocationBase), path, MAX_PATH * 2);
-    if (n == 0 || n >= MAX_PATH * 2) return {};
-    const std::wstring full(path, n);
-    return full.substr(full.find_last_of(L"\\/") + 1);
-}
-
-// The text of the standard error box for a fault.
-std::wstring FaultText(const PluginFault& f) {
-    const std::wstring where = Hex(reinterpret_cast<ULONG_PTR>(f.Address));
-    const std::wstring module = ModuleOf(f.Address);
-    const std::wstring at = L" at address " + where + (module.empty() ? L"" : L" in module '" + module + L"'");
-    switch (f.Code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR: {
-        if (f.Parameters < 2) return L"Access violation" + at + L".";
-        const wchar_t* kind = f.Information[0] == 1 ? L"Write" : f.Information[0] == 8 ? L"Execute" : L"Read";
-        return L"Access violation" + at + L". " + kind + L" of address " + Hex(f.Information[1]) + L".";
-    }
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        return L"Division by zero" + at + L".";
-    case EXCEPTION_STACK_OVERFLOW:
-        return L"Stack overflow" + at + L".";
-    case EXCEPTION_PRIV_INSTRUCTION:
-        return L"Privileged instruction" + at + L".";
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-        return L"Illegal instruction" + at + L".";
-    default: {
-        wchar_t code[16];
-        std::swprintf(code, 16, L"%08lX", static_cast<unsigned long>(f.Code));
-        return L"External exception " + std::wstring(code) + at + L".";
-    }
-    }
 }
 
 template <class Fn>
@@ -189,8 +34,7 @@ bool TPluginsList::CallPlugin(const std::wstring& fileName, Fn&& call) const {
 bool TPluginsList::CallPluginCode(const std::wstring& fileName, void (*thunk)(void*), void* call) const {
     std::wstring error;
     try {
-        if (QbPluginCall(thunk, call) == 0) return true;
-        error = FaultText(g_fault);
+        if (GuardedCall(thunk, call, error)) return true;
     } catch (const std::exception& e) {
         error = FromCp1251(e.what());
     } catch (...) {
