@@ -38,9 +38,13 @@ for name in GetPluginName ShowForm StartPlugin StopPlugin; do
 done
 
 if [ -n "$other" ]; then
+    # The 32-bit objdump cannot read 64-bit files; the 64-bit one reads both.
+    objdump=$(command -v x86_64-w64-mingw32-objdump || echo "$objdump")
     for f in quillbank.dll qbpanel.exe plugins/qborganizer.dll; do
         if [ ! -f "$other/$f" ]; then echo "FAIL: no $other/$f to compare with (build both targets)"; fail=1; continue; fi
-        check "$f exports the same names on both targets" "$(exports "$dist/$f")" "$(exports "$other/$f")"
+        theirs=$(exports "$other/$f")
+        if [ -z "$theirs" ] && [ "$f" != qbpanel.exe ]; then echo "FAIL: cannot read the exports of $other/$f"; fail=1; fi
+        check "$f exports the same names on both targets" "$(exports "$dist/$f")" "$theirs"
         check "$f imports from the same libraries on both targets" "$(imports "$dist/$f")" "$(imports "$other/$f")"
     done
 fi
