@@ -9,6 +9,20 @@ namespace qbt {
 
 namespace {
 
+// Every program a test starts ends with the driver, also when the driver is killed (a
+// timeout): a panel left running would hold its mutex and turn the next one into a
+// second copy.
+struct EndChildrenWithDriver {
+    EndChildrenWithDriver() {
+        job = ::CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (job && ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)))
+            ::AssignProcessToJobObject(job, ::GetCurrentProcess());
+    }
+    HANDLE job = nullptr;  // closed by the system when the driver ends
+} g_endChildren;
+
 std::wstring EnvVar(const wchar_t* name) {
     wchar_t buf[MAX_PATH * 2];
     const DWORD n = ::GetEnvironmentVariableW(name, buf, static_cast<DWORD>(std::size(buf)));
