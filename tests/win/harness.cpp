@@ -480,45 +480,17 @@ HWND VisibleMenu(DWORD pid) {
     return q.found;
 }
 
-namespace {
-// The screen's pixels in the rectangle, row by row, as 0x00RRGGBB.
-std::vector<uint32_t> ScreenPixels(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<uint32_t> pixels;
-    if (w <= 0 || h <= 0) return pixels;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    pixels.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    for (auto& p : pixels) p &= 0xFFFFFF;
-    return pixels;
-}
-}  // namespace
 
 std::vector<MenuRow> MenuRows(HWND menu) {
     std::vector<MenuRow> rows;
     RECT r;
     if (!::GetWindowRect(menu, &r)) return rows;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w < 20 || h < 10) return rows;
     // Let the menu finish drawing before it is read.
     ::Sleep(150);
-    const auto px = ScreenPixels(r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (px.empty() || w < 20 || h < 10) return rows;
+    std::vector<uint32_t> px = CaptureScreen(r);
+    for (auto& p : px) p &= 0xFFFFFF;
     // Inside the frame, the commonest colour is the menu's background.
     const RECT inner{4, 4, w - 4, h - 4};
     std::vector<std::pair<uint32_t, int>> counts;

@@ -203,90 +203,12 @@ std::string RussianDateTime(const SYSTEMTIME& t) {
     return buf;
 }
 
-namespace {
-uint32_t Crc(const std::string& s, uint32_t crc = 0xFFFFFFFFu) {
-    for (unsigned char c : s) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return crc;
-}
-void Be32(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
-}
-void PngChunk(std::string& png, const char* type, const std::string& data) {
-    Be32(png, static_cast<uint32_t>(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    png += body;
-    Be32(png, Crc(body) ^ 0xFFFFFFFFu);
-}
-}  // namespace
-
 bool SaveWindowPng(HWND window, const std::wstring& name) {
     RECT r{};
     if (!::GetWindowRect(window, &r)) return false;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return false;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    std::string raw;
-    const auto* px = static_cast<const uint32_t*>(bits);
-    for (int y = 0; y < h; ++y) {
-        raw += '\0';
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = px[y * w + x];
-            raw += static_cast<char>((p >> 16) & 0xFF);
-            raw += static_cast<char>((p >> 8) & 0xFF);
-            raw += static_cast<char>(p & 0xFF);
-        }
-    }
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    // zlib with stored blocks: no compressor needed for a test artefact.
-    std::string z = "\x78\x01";
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (size_t at = 0;;) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z += static_cast<char>(last ? 1 : 0);
-        z += static_cast<char>(n & 0xFF);
-        z += static_cast<char>(n >> 8);
-        z += static_cast<char>(~n & 0xFF);
-        z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(raw, at, n);
-        at += n;
-        if (last) break;
-    }
-    Be32(z, (b << 16) | a);
-    std::string header;
-    Be32(header, static_cast<uint32_t>(w));
-    Be32(header, static_cast<uint32_t>(h));
-    header.append("\x08\x02\x00\x00\x00", 5);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    PngChunk(png, "IHDR", header);
-    PngChunk(png, "IDAT", z);
-    PngChunk(png, "IEND", "");
     const std::wstring folder = TestBinDir() + L"\\..\\artefacts";
     ::CreateDirectoryW(folder.c_str(), nullptr);
-    WriteBytes(folder + L"\\" + name + L".png", png);
-    return true;
+    return !SaveScreenPng(r, folder + L"\\" + name + L".png").empty();
 }
 
 std::wstring FixturesDir() {
@@ -314,27 +236,8 @@ std::vector<std::string> FixtureLog(const TempDir& dir, const std::wstring& name
 }
 
 std::vector<uint32_t> ScreenArea(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return {};
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-    ::GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
+    if (r.right <= r.left || r.bottom <= r.top) return {};
+    std::vector<uint32_t> pixels = CaptureScreen(r);
     for (auto& p : pixels) p &= 0xFFFFFF;
     return pixels;
 }

@@ -551,19 +551,7 @@ namespace {
 const char kPluginList[] = "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n";
 
 // Picks "Будильник 1.0", the only entry of the panel's plug-in menu.
-void ChooseAlarmClock(Panel& panel) {
-    RECT r;
-    ::GetWindowRect(panel.Window(), &r);
-    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 187) + " " + std::to_string(r.top + 32) + " click 1"), 0);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
-    RECT m;
-    ::GetWindowRect(menu, &m);
-    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 20) + " " + std::to_string((m.top + m.bottom) / 2) +
-                      " click 1"),
-              0);
-    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
-}
+void ChooseAlarmClock(Panel& panel) { ChooseFromPluginMenu(panel, 0, 1); }
 
 HWND AlarmWindow(Panel& panel) { return FindProcessWindow(panel.Proc().Pid(), L"TfrmMain", L"Будильник 1.0"); }
 

@@ -65,20 +65,6 @@ std::vector<std::wstring> DismissMessages(Panel& panel, DWORD firstWaitMs = 500)
     return texts;
 }
 
-// Opens the panel's plug-in menu from its hot spot and clicks entry k of n.
-void ChoosePlugin(Panel& panel, int k, int n) {
-    RECT r;
-    ::GetWindowRect(panel.Window(), &r);
-    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 187) + " " + std::to_string(r.top + 32) + " click 1"), 0);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
-    RECT m;
-    ::GetWindowRect(menu, &m);
-    const int y = m.top + (m.bottom - m.top) * (2 * k + 1) / (2 * n);
-    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 20) + " " + std::to_string(y) + " click 1"), 0);
-    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
-}
-
 bool Contains(const std::vector<std::string>& log, const std::vector<std::string>& run) {
     return std::search(log.begin(), log.end(), run.begin(), run.end()) != log.end();
 }
@@ -114,13 +100,13 @@ TEST(PluginHost, MenuStartShowsTwiceAndOwnStopRequestSticks) {
     ::WaitForInputIdle(panel.Proc().Handle(), 5000);
     EXPECT_TRUE(LogOf(panel.Folder(), L"rec.dll").empty()) << "nothing is loaded at start";
 
-    ChoosePlugin(panel, 0, 2);
+    ChooseFromPluginMenu(panel, 0, 2);
     ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), L"rec.dll").size() >= 4; }));
     EXPECT_EQ(LogOf(panel.Folder(), L"rec.dll"),
               (std::vector<std::string>{"load", StartLine(panel.Window(), 0), "ShowForm", "ShowForm"}));
 
     // The plug-in asks to be stopped: StopPlugin(false), unloaded.
-    ChoosePlugin(panel, 1, 2);
+    ChooseFromPluginMenu(panel, 1, 2);
     ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"self.dll"), {"StopPlugin 0", "unload"}); }));
 
     EXPECT_EQ(panel.Close(), 0u);
