@@ -27,27 +27,6 @@ enum : int {
     kIdHotKey,
 };
 
-struct ClassQuery {
-    const wchar_t* cls;
-    HWND found;
-};
-
-BOOL CALLBACK MatchThreadWindow(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<ClassQuery*>(lp);
-    wchar_t cls[64] = {};
-    ::GetClassNameW(w, cls, 64);
-    if (lstrcmpW(cls, q->cls) != 0) return TRUE;
-    q->found = w;
-    return FALSE;
-}
-
-// The item editor is created beside this window and not handed to it.
-HWND ItemEditorWindow() {
-    ClassQuery q{L"TfrmEdit", nullptr};
-    ::EnumThreadWindows(::GetCurrentThreadId(), MatchThreadWindow, reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
 std::wstring ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -224,7 +203,7 @@ void TfrmSettings::Label3D6Click() {
     };
     e.ApplyOpacity = [&](int alpha) {
         SetAlphaBlend(panel, alpha);
-        SetAlphaBlend(ItemEditorWindow(), alpha);
+        SetAlphaBlend(main_->ItemEditorWindow(), alpha);
     };
     e.UnregisterHotKey = [&] { ::UnregisterHotKey(panel, opt.HotKeyAtom); };
     e.RegisterHotKey = [&](unsigned mods, unsigned code) {

@@ -30,6 +30,8 @@ public:
         frmEdit_ = edit;
         frmSettings_ = settings;
     }
+    // The item editor's window, which follows the panel's opacity.
+    HWND ItemEditorWindow() const;
     Options Opt;
     Launcher& Model() { return *model_; }
     TPluginsList& PluginList() { return *plugins_; }

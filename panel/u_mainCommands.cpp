@@ -51,6 +51,8 @@ void TfrmMain::BuildPowerMenu() {
 }
 
 // These close every program, the panel included, without its exit: save first.
+HWND TfrmMain::ItemEditorWindow() const { return frmEdit_ ? frmEdit_->Handle() : nullptr; }
+
 void TfrmMain::EndSession(UINT flags) {
     SaveSettings();
     plugins_->SavePluginList();
