@@ -54,7 +54,8 @@ void WriteFile(const std::wstring& path, const std::string& bytes) {
     CloseHandle(f);
 }
 
-std::string SettingsWith(int tabs, int perTab) {
+// Buttons for notepad.exe (each extracts its icon), or links (which share one icon).
+std::string SettingsWith(int tabs, int perTab, bool links = false) {
     qb::SettingsData d;
     d.UseMouseHook = false;  // no global hook: the bench measures the panel alone
     d.UseHotKey = false;
@@ -63,7 +64,10 @@ std::string SettingsWith(int tabs, int perTab) {
         qb::TabData tab;
         tab.Name = L"Tab " + std::to_wstring(t);
         for (int b = 0; b < perTab; ++b)
-            tab.Buttons.push_back({L"C:\\windows\\notepad.exe", 0, L"Button " + std::to_wstring(b), L"", 0, L"", L"", 1});
+            tab.Buttons.push_back(links ? qb::ButtonData{L"http://example.org/" + std::to_wstring(b), 1,
+                                                         L"Link " + std::to_wstring(b), L"", 0, L"", L"", 1}
+                                        : qb::ButtonData{L"C:\\windows\\notepad.exe", 0, L"Button " + std::to_wstring(b),
+                                                         L"", 0, L"", L"", 1});
         d.Tabs.push_back(std::move(tab));
     }
     return qb::SerializeSettings(d);
@@ -124,7 +128,7 @@ Started StartPanel(const std::wstring& dist, const std::wstring& folder, const s
 void StartUp(const std::wstring& dist) {
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
-    std::vector<double> empty, full;
+    std::vector<double> empty, full, links;
     Started lastEmpty, lastFull;
     for (int round = 0; round < 3; ++round) {
         const std::wstring base = std::wstring(tmp) + L"qbbench" + std::to_wstring(GetCurrentProcessId()) + L"_" +
@@ -133,11 +137,14 @@ void StartUp(const std::wstring& dist) {
         empty.push_back(lastEmpty.seconds);
         lastFull = StartPanel(dist, base + L"f", SettingsWith(10, 100));
         full.push_back(lastFull.seconds);
+        links.push_back(StartPanel(dist, base + L"l", SettingsWith(10, 100, true)).seconds);
     }
     char note[96];
     snprintf(note, sizeof(note), "ratio to an empty settings file: %.2f", Median(full) / Median(empty));
     Row("start-up to visible panel, 1,000 buttons on 10 tabs", Median(full) * 1e3, "ms", note);
     Row("start-up to visible panel, empty settings file", Median(empty) * 1e3, "ms");
+    Row("start-up, 1,000 link buttons (one shared icon)", Median(links) * 1e3, "ms",
+        "the rest of the 1,000-button figure is icon extraction");
     Row("working set after start, 1,000 buttons", lastFull.workingSet / 1024.0, "KiB");
     Row("working set after the trim, 1,000 buttons", lastFull.afterTrim / 1024.0, "KiB");
     Row("working set after start, empty", lastEmpty.workingSet / 1024.0, "KiB");
