@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "DialogKeys.h"
+#include "WindowDrag.h"
 #include "SettingsCommands.h"
 #include "placement.h"
 #include "u_main.h"
@@ -69,7 +70,7 @@ void TfrmSettings::CreateControls() {
     strip.greyed = true;
     strip.font = ui::GetFont(L"Verdana", 7, false, true);
     Time.Create(Panel2.Handle(), L"Настройки", 0, 0, kClientWidth - 14, kStripHeight, strip);
-    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { TimeMouse(msg, pt, keys); };
+    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys); };
 
     ui::TLabel3D::Style glyph;
     glyph.from = RGB(255, 248, 220);
@@ -176,49 +177,7 @@ void TfrmSettings::bHideClick() { FormClose(); }
 
 void TfrmSettings::Label3D4Click() { ::ShellExecuteW(nullptr, L"open", kHomePage, nullptr, nullptr, SW_SHOW); }
 
-void TfrmSettings::TimeMouse(UINT msg, POINT pt, WPARAM keys) {
-    switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        dragging_ = true;
-        dragFrom_ = pt;
-        ::SetCapture(Time.Handle());
-        break;
-    case WM_MOUSEMOVE:
-        if (!dragging_) break;
-        if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
-            // The button went up where the picture did not see it.
-            dragging_ = false;
-            ::ReleaseCapture();
-            break;
-        }
-        if (pt.x != dragFrom_.x || pt.y != dragFrom_.y) {
-            const RECT r = Bounds();
-            Move(r.left + pt.x - dragFrom_.x, r.top + pt.y - dragFrom_.y);
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (dragging_) ::ReleaseCapture();
-        dragging_ = false;
-        break;
-    }
-}
 
-void TfrmSettings::SnapPosition(WINDOWPOS& pos) const {
-    if (pos.flags & SWP_NOMOVE) return;
-    RECT now;
-    ::GetWindowRect(hwnd_, &now);
-    const int width = now.right - now.left, height = now.bottom - now.top;
-    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != width || pos.cy != height)) return;
-    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    ::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi);
-    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height,
-                                   Rect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
-    pos.x = p.X;
-    pos.y = p.Y;
-}
 
 void TfrmSettings::OnCommand(UINT id, UINT code, HWND control) {
     if (id == IDCANCEL) {  // Esc
@@ -307,7 +266,7 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_WINDOWPOSCHANGING:
-        SnapPosition(*reinterpret_cast<WINDOWPOS*>(lParam));
+        ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     case WM_CLOSE:
         btnOkClick();

@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "Menu.h"
 #include "TabPages.h"
+#include "WindowDrag.h"
 #include "hotkey_text.h"
 
 namespace qb {
@@ -47,8 +48,6 @@ private:
     void btnOkClick();     // "Закрыть"
     void bHideClick();     // the close glyph
     void Label3D4Click();  // the about page's link
-    void TimeMouse(UINT msg, POINT pt, WPARAM keys);
-    void SnapPosition(WINDOWPOS& pos) const;
     void OnCommand(UINT id, UINT code, HWND control);
     bool OnNotify(NMHDR& hdr);
 
@@ -115,8 +114,7 @@ private:
     uint8_t PendingHotKeyCode = 0;
     uint8_t PendingHotKeyModifiers = 0;
     std::vector<ui::UniqueIcon> ProgramIcons;
-    bool dragging_ = false;
-    POINT dragFrom_{};
+    ui::DragByPart drag_;  // by the title strip
 };
 
 }  // namespace qb

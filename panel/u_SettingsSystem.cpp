@@ -28,16 +28,8 @@ enum : int {
 };
 
 std::wstring ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = ExePath();
+    if (path.empty()) return {};
     // The explorer and the system start it from anywhere: always the absolute path.
     const DWORD full = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (full == 0) return path;

@@ -13,6 +13,7 @@
 #include "text_rules.h"
 #include "u_Edit.h"
 #include "Power.h"
+#include "WindowDrag.h"
 #include "u_Funcs.h"
 #include "u_Settings.h"
 
@@ -495,21 +496,6 @@ void TfrmMain::FormMouseWheel(int delta) {
     model_->SelectTab(WheelTab(delta, model_->Panels.ActiveTab, n));
 }
 
-void TfrmMain::SnapPosition(WINDOWPOS& pos) const {
-    if (pos.flags & SWP_NOMOVE) return;
-    RECT now;
-    ::GetWindowRect(hwnd_, &now);
-    const int width = (pos.flags & SWP_NOSIZE) ? now.right - now.left : pos.cx;
-    const int height = (pos.flags & SWP_NOSIZE) ? now.bottom - now.top : pos.cy;
-    if (width != now.right - now.left || height != now.bottom - now.top) return;  // moved and resized: no snapping
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
-    ::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi);
-    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height, ToRect(mi.rcWork));
-    pos.x = p.X;
-    pos.y = p.Y;
-}
 
 void TfrmMain::OnHotKey(WPARAM id) {
     if (!::IsWindowVisible(hwnd_)) {
@@ -558,7 +544,7 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             FormHide();
         return 0;
     case WM_WINDOWPOSCHANGING:
-        SnapPosition(*reinterpret_cast<WINDOWPOS*>(lParam));
+        ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     case WM_MOUSEWHEEL:
         FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));

@@ -64,7 +64,6 @@ private:
     bool IsExcluded(POINT p) const;
     void DragMouse(HWND control, UINT msg, POINT pt);
     void FormMouseWheel(int delta);
-    void SnapPosition(WINDOWPOS& pos) const;
     void BuildTrayMenu();
     void BuildQBMenu();
     void BuildButtonMenus();

@@ -27,17 +27,21 @@ bool RemoveTrayIcon(HWND window, UINT id) {
     return ::Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
 }
 
-std::wstring ExeDir() {
+std::wstring ExePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);  // a long path: grow and ask again
     }
+}
+
+std::wstring ExeDir() {
+    const std::wstring path = ExePath();
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 

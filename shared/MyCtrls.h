@@ -12,6 +12,7 @@ bool RemoveTrayIcon(HWND window, UINT id);
 
 // Folder of the running executable, with its trailing backslash. For a plug-in this is
 // the panel's folder, since the plug-in runs in the panel's process.
+std::wstring ExePath();  // the program file, whole
 std::wstring ExeDir();
 
 }  // namespace qb

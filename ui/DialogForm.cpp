@@ -54,7 +54,7 @@ void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::ws
     strip.picture = [](HDC, const RECT&) {};  // plain white: the picture is the handle
     Time.Create(Panel2.Handle(), L"Time", 0, 0, clientWidth, kStripHeight, strip, kIdTime);
     ::SetWindowLongW(Time.Handle(), GWL_STYLE, ::GetWindowLongW(Time.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
-    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { TimeMouse(msg, pt, keys); };
+    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys); };
 
     TLabel3D::Style caption;
     caption.greyed = true;
@@ -63,7 +63,7 @@ void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::ws
     // The title is part of the handle: its presses drag too.
     lblTitle.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) {
         ::MapWindowPoints(lblTitle.Handle(), Time.Handle(), &pt, 1);
-        TimeMouse(msg, pt, keys);
+        drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys);
     };
 
     TLabel3D::Style glyph;
@@ -116,8 +116,7 @@ bool TDialogForm::ShowModal() {
     // Enabled again before this one hides, so the activation goes back to them.
     for (auto it = others.disabled.rbegin(); it != others.disabled.rend(); ++it)
         if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
-    if (dragging_) ::ReleaseCapture();
-    dragging_ = false;
+    drag_.Cancel();
     ::ShowWindow(hwnd_, SW_HIDE);
     if (previous && previous != hwnd_ && ::IsWindow(previous) && ::IsWindowVisible(previous))
         ::SetForegroundWindow(previous);
@@ -131,51 +130,7 @@ void TDialogForm::CloseModal(bool saved) {
     ::PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
-void TDialogForm::TimeMouse(UINT msg, POINT pt, WPARAM keys) {
-    switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        dragStart_ = pt;
-        dragging_ = true;
-        ::SetCapture(Time.Handle());
-        break;
-    case WM_MOUSEMOVE:
-        if (!dragging_) break;
-        if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
-            // The button came up where this window could not see it.
-            dragging_ = false;
-            ::ReleaseCapture();
-            break;
-        }
-        if (pt.x != dragStart_.x || pt.y != dragStart_.y) {
-            RECT r;
-            ::GetWindowRect(hwnd_, &r);
-            ::SetWindowPos(hwnd_, nullptr, r.left + pt.x - dragStart_.x, r.top + pt.y - dragStart_.y, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (dragging_) ::ReleaseCapture();
-        dragging_ = false;
-        break;
-    }
-}
 
-void TDialogForm::SnapPosition(WINDOWPOS& pos) const {
-    if (pos.flags & SWP_NOMOVE) return;
-    RECT now;
-    ::GetWindowRect(hwnd_, &now);
-    const int width = now.right - now.left, height = now.bottom - now.top;
-    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != width || pos.cy != height)) return;  // resized: no snapping
-    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    if (!::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi)) return;
-    const Rect work{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
-    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height, work);
-    pos.x = p.X;
-    pos.y = p.Y;
-}
 
 LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -186,7 +141,7 @@ LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_WINDOWPOSCHANGING:
-        SnapPosition(*reinterpret_cast<WINDOWPOS*>(lParam));
+        SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
     case WM_CLOSE:
         bHideClick();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "WindowDrag.h"
 
 namespace qb::ui {
 
@@ -43,12 +44,9 @@ protected:
     Tooltips tips_;
 
 private:
-    void TimeMouse(UINT msg, POINT inTime, WPARAM keys);
-    void SnapPosition(WINDOWPOS& pos) const;
 
     int clientHeight_ = 0;
-    bool dragging_ = false;
-    POINT dragStart_{};
+    DragByPart drag_;  // by the title strip
     bool inModal_ = false;
     int result_ = 0;  // 0 open, 1 saved, 2 not saved
 };

@@ -1,0 +1,57 @@
+#include "WindowDrag.h"
+
+#include "placement.h"
+
+namespace qb::ui {
+
+void DragByPart::OnMouse(HWND window, HWND part, UINT msg, POINT pt, WPARAM keys) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        dragging_ = true;
+        from_ = pt;
+        ::SetCapture(part);
+        break;
+    case WM_MOUSEMOVE:
+        if (!dragging_) break;
+        if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+            // The button came up where the part could not see it.
+            Cancel();
+            break;
+        }
+        if (pt.x != from_.x || pt.y != from_.y) {
+            RECT r;
+            ::GetWindowRect(window, &r);
+            ::SetWindowPos(window, nullptr, r.left + pt.x - from_.x, r.top + pt.y - from_.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        Cancel();
+        break;
+    }
+}
+
+void DragByPart::Cancel() {
+    if (dragging_) ::ReleaseCapture();
+    dragging_ = false;
+}
+
+void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos) {
+    if (pos.flags & SWP_NOMOVE) return;
+    RECT now;
+    ::GetWindowRect(window, &now);
+    const int width = now.right - now.left, height = now.bottom - now.top;
+    if (!(pos.flags & SWP_NOSIZE) && (pos.cx != width || pos.cy != height)) return;
+    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height,
+                                   Rect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
+    pos.x = p.X;
+    pos.y = p.Y;
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,24 @@
+// Moving the borderless windows by hand: dragging by a part of them (a title strip, the
+// header), and snapping a moved window's edges to the work area.
+#pragma once
+#include <windows.h>
+
+namespace qb::ui {
+
+// Feed it the mouse messages of the part, in the part's coordinates; a left or right
+// button held down over the part drags the whole window.
+class DragByPart {
+public:
+    void OnMouse(HWND window, HWND part, UINT msg, POINT pt, WPARAM keys);
+    void Cancel();  // the window hides or goes modal: no drag goes on
+
+private:
+    bool dragging_ = false;
+    POINT from_{};
+};
+
+// For WM_WINDOWPOSCHANGING: a move that ends near the edges of its monitor's work area
+// snaps to them; a move that also resizes is left alone.
+void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos);
+
+}  // namespace qb::ui
