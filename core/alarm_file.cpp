@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cp1251.h"
+#include "file_text.h"
 
 namespace qb {
 
@@ -154,31 +155,35 @@ std::wstring InvalidDateTimeMessage(std::wstring_view line) { return Quoted(line
 std::wstring InvalidIntegerMessage(std::wstring_view line) { return Quoted(line, L"is not a valid integer value"); }
 std::wstring InvalidBooleanMessage(std::wstring_view line) { return Quoted(line, L"is not a valid boolean value"); }
 
-AlarmFileLoad LoadAlarmFile(std::string_view bytes, const DateTimeLocale& regional, DateTime now,
+AlarmFileLoad LoadAlarmFile(std::string_view file, const DateTimeLocale& regional, DateTime now,
                             TOrganizerList& list) {
     const DateTimeLocale loc = FileLocale(regional);
     AlarmFileLoad load;
+    const FileBody body = SplitFileBody(file);
+    const std::string_view bytes = body.Bytes;
+    const auto text = [&](std::string_view line) { return DecodeText(line, body.Coding); };
+    load.UnreadCoding = body.Coding;
     LineReader reader(bytes);
     while (!reader.AtEnd()) {
         const size_t start = reader.Position();
         const std::string_view time = reader.Next();
         const std::string_view activation = reader.Next();
         const std::string_view program = reader.Next();
-        const std::string_view text = reader.Next();
+        const std::string_view memo = reader.Next();
 
-        const std::optional<DateTime> t = TextToDateTime(FromCp1251(time), loc);
+        const std::optional<DateTime> t = TextToDateTime(text(time), loc);
         const std::optional<int32_t> a = t ? TextToInt(activation) : std::nullopt;
         if (!t || !a) {
-            load.Error = !t ? InvalidDateTimeMessage(FromCp1251(time)) : InvalidIntegerMessage(FromCp1251(activation));
+            load.Error = !t ? InvalidDateTimeMessage(text(time)) : InvalidIntegerMessage(text(activation));
             load.Unread.assign(bytes.substr(start));
             return load;
         }
-        const int index = list.AddAlarm(*t, *a, FromCp1251(program), FromCp1251(text));
+        const int index = list.AddAlarm(*t, *a, text(program), text(memo));
 
         const std::string_view armed = reader.Next();
         const std::optional<bool> b = TextToBool(armed, DecimalByte(loc));
         if (!b) {
-            load.Error = InvalidBooleanMessage(FromCp1251(armed));
+            load.Error = InvalidBooleanMessage(text(armed));
             if (!reader.AtEnd()) load.Unread.assign(bytes.substr(reader.Position()));
             return load;
         }
@@ -187,18 +192,27 @@ AlarmFileLoad LoadAlarmFile(std::string_view bytes, const DateTimeLocale& region
     return load;
 }
 
-std::string SaveAlarmFile(const TOrganizerList& list, const DateTimeLocale& regional, std::string_view unread) {
+std::string SaveAlarmFile(const TOrganizerList& list, const DateTimeLocale& regional, std::string_view unread,
+                          FileCoding unreadCoding) {
     const DateTimeLocale loc = FileLocale(regional);
-    std::string out;
+    std::wstring out;
     for (const TOrgItem& item : list.Items()) {
-        out += ToCp1251(DateTimeToText(item.AlarmTime, loc));
-        out += "\r\n" + std::to_string(item.Activation) + "\r\n";
-        out += ToCp1251(item.Program) + "\r\n";
-        out += ToCp1251(item.Text) + "\r\n";
-        out += item.Armed ? "-1\r\n" : "0\r\n";
+        out += DateTimeToText(item.AlarmTime, loc);
+        out += L"\r\n" + std::to_wstring(item.Activation) + L"\r\n";
+        out += FileLine(item.Program) + L"\r\n";
+        out += FileLine(item.Text) + L"\r\n";
+        out += item.Armed ? L"-1\r\n" : L"0\r\n";
     }
-    out += unread;
-    return out;
+    const std::wstring tail = DecodeText(unread, unreadCoding);
+    const FileCoding coding = ChooseCoding(out + tail);
+    std::string bytes(coding == FileCoding::Utf8 ? kUtf8Bom : std::string_view{});
+    if (coding == unreadCoding) {
+        bytes += EncodeText(out, coding);
+        bytes += unread;  // as they were, damage and all
+    } else {
+        bytes += EncodeText(out + tail, coding);
+    }
+    return bytes;
 }
 
 }  // namespace qb

@@ -1,11 +1,13 @@
 // "qborganizer.dat": five lines per alarm in list order (date-time text, activation,
-// program, comma text, armed), code page 1251, CR LF, no header.
+// program, comma text, armed), CR LF, no header; code page 1251, or UTF-8 with a
+// byte-order mark when a text needs more (file_text.h).
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "alarm_list.h"
 #include "datetime_text.h"
+#include "file_text.h"
 
 namespace qb {
 
@@ -25,6 +27,7 @@ struct AlarmFileLoad {
     // The bytes from the alarm that did not convert on, unread. SaveAlarmFile writes them
     // back after the list, so closing the window does not wipe what a damaged line hid.
     std::string Unread;
+    FileCoding UnreadCoding = FileCoding::Cp1251;  // the coding of the file they came from
 };
 
 // Appends the file's alarms to list. An alarm saved armed is armed again unless its time
@@ -32,7 +35,10 @@ struct AlarmFileLoad {
 // nothing but line ends after the last alarm is the end of the file. Any bytes are safe.
 AlarmFileLoad LoadAlarmFile(std::string_view bytes, const DateTimeLocale& loc, DateTime now, TOrganizerList& list);
 
-// The file's bytes for list, followed by what an earlier load left unread.
-std::string SaveAlarmFile(const TOrganizerList& list, const DateTimeLocale& loc, std::string_view unread = {});
+// The file's bytes for list, followed by what an earlier load left unread. Program and
+// text are written as FileLine makes them. The unread bytes are kept as they were when
+// the file keeps their coding, and converted with it when it changes.
+std::string SaveAlarmFile(const TOrganizerList& list, const DateTimeLocale& loc, std::string_view unread = {},
+                          FileCoding unreadCoding = FileCoding::Cp1251);
 
 }  // namespace qb

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "file_text.h"
+
 namespace qb {
 
 namespace {
 
-std::wstring OneLine(std::wstring_view text) {
-    std::wstring out(text);
-    std::replace_if(
-        out.begin(), out.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
-    return out;
-}
+// What the file keeps of a text, so the list holds what a restart shows.
+std::wstring OneLine(std::wstring_view text) { return FileLine(text); }
 
 std::wstring TwoDigits(int64_t v) { return std::wstring(v < 10 ? L"0" : L"") + std::to_wstring(v); }
 

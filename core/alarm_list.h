@@ -68,7 +68,8 @@ public:
     int IndexOf(uint64_t id) const;  // -1 when the alarm is gone
 
     // Appends an unarmed alarm and returns its index. A field of "qborganizer.dat" is one
-    // line, so line breaks in the program or the text become spaces.
+    // line, so the program and the text are kept as FileLine makes them (line breaks and
+    // other control characters but the tab become spaces).
     int AddAlarm(DateTime alarmTime, int32_t activation, std::wstring_view program, std::wstring_view text);
     // Keeps the armed state and the countdown; no check against the past (a past armed
     // alarm fires at the next tick). False for an index that names no alarm.

@@ -3,18 +3,11 @@
 #include <limits>
 #include <optional>
 
-#include "cp1251.h"
+#include "file_text.h"
 
 namespace qb {
 
 namespace {
-
-std::string LineBytes(const std::wstring& text) {
-    std::string bytes = ToCp1251(text);
-    for (char& c : bytes)
-        if (c == '\r' || c == '\n') c = ' ';
-    return bytes;
-}
 
 // Reads the file the way the platform's text files are read, because what a file means
 // is defined by that reading: a line read at the end of the file is empty, and the end
@@ -64,28 +57,30 @@ std::optional<int32_t> ToInteger(std::string_view text) {
 }  // namespace
 
 std::string SerializePluginList(const std::vector<PluginEntry>& entries) {
-    std::string out = std::string(kPluginListHeader) + "\r\n";
+    std::wstring out = std::wstring(kPluginListHeader, kPluginListHeader + sizeof(kPluginListHeader) - 1) + L"\r\n";
     for (const auto& e : entries) {
-        out += LineBytes(e.FileName) + "\r\n";
-        out += LineBytes(e.PluginName) + "\r\n";
-        out += e.AutoStart != 0 ? "1\r\n" : "0\r\n";
+        out += FileLine(e.FileName) + L"\r\n";
+        out += FileLine(e.PluginName) + L"\r\n";
+        out += e.AutoStart != 0 ? L"1\r\n" : L"0\r\n";
     }
-    return out;
+    return EncodeFile(out);
 }
 
 PluginListLoad ParsePluginList(std::string_view bytes) {
     PluginListLoad result;
-    LineReader reader(bytes);
+    const FileBody body = SplitFileBody(bytes);
+    const auto text = [&](std::string_view line) { return DecodeText(line, body.Coding); };
+    LineReader reader(body.Bytes);
     reader.ReadLine();  // the header says nothing
     while (!reader.AtEnd()) {
         PluginEntry entry;
-        entry.FileName = FromCp1251(reader.ReadLine());
-        entry.PluginName = FromCp1251(reader.ReadLine());
+        entry.FileName = FileLine(text(reader.ReadLine()));
+        entry.PluginName = FileLine(text(reader.ReadLine()));
         const std::string_view autoStart = reader.ReadLine();
         const auto value = ToInteger(autoStart);
         if (!value) {
             result.Failed = true;
-            result.Error = L"'" + FromCp1251(autoStart) + L"' is not a valid integer value";
+            result.Error = L"'" + text(autoStart) + L"' is not a valid integer value";
             break;
         }
         entry.AutoStart = static_cast<uint8_t>(static_cast<uint32_t>(*value) & 0xFF);

@@ -1,4 +1,5 @@
-// "qbplugins.dat": the known plug-ins between runs, as 8-bit lines in code page 1251.
+// "qbplugins.dat": the known plug-ins between runs, as lines in code page 1251, or in
+// UTF-8 with a byte-order mark when a name needs more (file_text.h).
 // The codec works on bytes; reading and writing the file, loading the libraries and
 // building the menus is the Win32 side's part.
 #pragma once
@@ -30,12 +31,12 @@ struct PluginListLoad {
 };
 
 // The header, then three lines per entry, each ended by CR LF. AutoStart is written as
-// "0" or "1". A line end inside a name would shift every later entry, so it is written
-// as a blank.
+// "0" or "1". Names are written as FileLine makes them: a line end inside one would
+// shift every later entry.
 std::string SerializePluginList(const std::vector<PluginEntry>& entries);
 
-// Any bytes are accepted. The header line is not checked; an empty file or a lone header
-// is an empty list.
+// Any bytes are accepted, in either form. The header line is not checked; an empty file
+// or a lone header is an empty list. Names come back as FileLine makes them.
 PluginListLoad ParsePluginList(std::string_view bytes);
 
 // The auto-start mark a folder scan gives the match at position index of the search:

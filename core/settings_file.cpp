@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "cp1251.h"
+#include "file_text.h"
 
 namespace qb {
 
@@ -83,7 +83,7 @@ private:
 
 class Parser {
 public:
-    explicit Parser(std::string_view bytes) : in_(bytes) {}
+    explicit Parser(FileBody body) : in_(body.Bytes), coding_(body.Coding) {}
 
     LoadResult Run() {
         if (Header()) {
@@ -106,13 +106,14 @@ private:
         ++r_.FieldsRead;
     }
 
-    std::wstring Text() { return FromCp1251(in_.Line()); }
+    std::wstring Decode(std::string_view bytes) const { return DecodeText(bytes, coding_); }
+    std::wstring Text() { return FileLine(Decode(in_.Line())); }
 
     // Leading blanks are allowed, anything after the digits is not.
     bool WholeLineInteger(std::int32_t& out) {
         const std::string_view line = in_.Line();
         const auto value = ToInt32(SkipLeadingBlanks(line));
-        if (!value) return Fail(L"'" + FromCp1251(line) + L"' is not a valid integer value");
+        if (!value) return Fail(L"'" + Decode(line) + L"' is not a valid integer value");
         out = *value;
         return true;
     }
@@ -125,7 +126,7 @@ private:
             return true;
         }
         const auto value = ToInt32(SkipLeadingBlanks(line));
-        if (!value) return Fail(L"'" + FromCp1251(line) + L"' is not a valid boolean value");
+        if (!value) return Fail(L"'" + Decode(line) + L"' is not a valid boolean value");
         out = *value != 0;
         return true;
     }
@@ -173,7 +174,7 @@ private:
             const std::string_view line = in_.Line();
             if (line.empty()) continue;
             if (line.front() == kSectionMark) break;
-            r_.Data.ExcludedPrograms.push_back(FromCp1251(line));
+            r_.Data.ExcludedPrograms.push_back(FileLine(Decode(line)));
         }
     }
 
@@ -202,7 +203,7 @@ private:
                 continue;
             }
             ButtonData button;
-            button.Target = FromCp1251(line);
+            button.Target = FileLine(Decode(line));
             if (!ButtonFields(button)) return;  // a button cut short by an error is not made
             // Never written by the program; such a button still needs a tab to live on.
             if (tabs.empty()) tabs.push_back({L"New", {}});
@@ -211,34 +212,32 @@ private:
     }
 
     Reader in_;
+    FileCoding coding_;
     LoadResult r_;
 };
 
+// Collects the file as text; its coding is chosen once the whole is known.
 class Writer {
 public:
-    void Line(std::string_view bytes) {
-        out_.append(bytes);
-        out_.append("\r\n");
+    void Line(std::wstring_view text) {
+        out_.append(text);
+        out_.append(L"\r\n");
     }
-    void Text(std::wstring_view text) {
-        std::string bytes = ToCp1251(text);
-        std::replace_if(bytes.begin(), bytes.end(), IsLineEnd, ' ');
-        Line(bytes);
-    }
-    void Number(std::int32_t value) { Line(std::to_string(value)); }
-    void Boolean(bool value) { Line(value ? "TRUE" : "FALSE"); }
-    std::string Take() { return std::move(out_); }
+    void Text(std::wstring_view text) { Line(FileLine(text)); }
+    void Number(std::int32_t value) { Line(std::to_wstring(value)); }
+    void Boolean(bool value) { Line(value ? L"TRUE" : L"FALSE"); }
+    std::string Take() { return EncodeFile(out_); }
 
 private:
-    std::string out_;
+    std::wstring out_;
 };
 
 }  // namespace
 
 std::string SerializeSettings(const SettingsData& d) {
     Writer w;
-    w.Line("Quillbank Settings File");
-    w.Line("\004Application Settings");
+    w.Line(L"Quillbank Settings File");
+    w.Line(L"\x04" L"Application Settings");
     w.Number(d.Top);
     w.Number(d.Left);
     w.Number(d.PanelOpacity);
@@ -249,11 +248,13 @@ std::string SerializeSettings(const SettingsData& d) {
     w.Number(d.IconsPerRow);
     w.Boolean(d.ShowTrayIcon);
     w.Boolean(d.KeepOnTop);
-    w.Line("\004Program List");
-    for (const std::wstring& program : d.ExcludedPrograms) w.Text(program);
-    w.Line("\004Items List");
+    w.Line(L"\x04" L"Program List");
+    // An empty line there is skipped by the reader: an empty entry would come back as none.
+    for (const std::wstring& program : d.ExcludedPrograms)
+        if (!program.empty()) w.Text(program);
+    w.Line(L"\x04" L"Items List");
     for (const TabData& tab : d.Tabs) {
-        w.Line(std::string_view(&kTabMark, 1));
+        w.Line(L"\x02");
         w.Text(tab.Name);
         for (const ButtonData& b : tab.Buttons) {
             w.Text(b.Target);
@@ -269,6 +270,6 @@ std::string SerializeSettings(const SettingsData& d) {
     return w.Take();
 }
 
-LoadResult ParseSettings(std::string_view bytes) { return Parser(bytes).Run(); }
+LoadResult ParseSettings(std::string_view bytes) { return Parser(SplitFileBody(bytes)).Run(); }
 
 }  // namespace qb

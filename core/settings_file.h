@@ -1,5 +1,5 @@
-// "qbsettings.dat": the panel's state between runs, as 8-bit text in code page 1251,
-// one value per line. The codec works on bytes; opening and writing the file and
+// "qbsettings.dat": the panel's state between runs, one value per line, in code page
+// 1251 or, when a text needs more, in UTF-8 with a byte-order mark (file_text.h). The codec works on bytes; opening and writing the file and
 // applying the result to the windows is the Win32 side's part.
 #pragma once
 #include <cstdint>
@@ -69,12 +69,13 @@ struct LoadResult {
     bool WasRead(SettingsField f) const { return static_cast<int>(f) < FieldsRead; }
 };
 
-// The whole file, CR LF after every line. A line end inside a text would split the
-// value over two lines, so it is written as a blank.
+// The whole file, CR LF after every line. Texts are written as FileLine makes them (a
+// line end or marker byte inside one would change the file's structure); empty
+// excluded programs are left out, as the reader skips empty lines there.
 std::string SerializeSettings(const SettingsData& data);
 
-// Any bytes are accepted; reading stops at the first conversion error. Buttons before
-// the first tab line go to a tab "New" made for them.
+// Any bytes are accepted, in either form; reading stops at the first conversion error.
+// Texts come back as FileLine makes them, as the writer writes them. Buttons before the first tab line go to a tab "New" made for them.
 LoadResult ParseSettings(std::string_view bytes);
 
 }  // namespace qb

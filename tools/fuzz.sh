@@ -13,8 +13,8 @@ root=$(pwd)
 seconds=${QB_FUZZ_SECONDS:-20}
 # Longest input per target: a few times the largest sensible file of each kind.
 declare -A max_len=([settings_file]=4096 [plugin_list_file]=1024 [alarm_file]=2048 [comma_text]=512
-                    [datetime_text]=64)
-targets=(${QB_FUZZ_TARGETS:-settings_file plugin_list_file alarm_file comma_text datetime_text})
+                    [datetime_text]=64 [file_models]=4096)
+targets=(${QB_FUZZ_TARGETS:-settings_file plugin_list_file alarm_file comma_text datetime_text file_models})
 
 if ! command -v clang++ >/dev/null; then
     echo "clang++ is missing: run tools/setup.sh" >&2

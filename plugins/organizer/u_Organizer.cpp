@@ -328,7 +328,7 @@ std::string TfrmMain::FileBytes() const {
     // Alarms that fired but whose action still runs are gone already for the file.
     TOrganizerList saved = Alarms_;
     for (uint64_t tick : runningTicks_) saved.RemoveFired(tick);
-    return SaveAlarmFile(saved, locale_, unread_);
+    return SaveAlarmFile(saved, locale_, unread_, unreadCoding_);
 }
 
 void TfrmMain::LoadAlarms() {
@@ -342,6 +342,7 @@ void TfrmMain::LoadAlarms() {
     ::CloseHandle(f);
     const AlarmFileLoad load = LoadAlarmFile(bytes, locale_, Now(), Alarms_);
     unread_ = load.Unread;
+    unreadCoding_ = load.UnreadCoding;
     SyncRows();
     for (int i = 0; i < load.RefusedPast; ++i) Message(hwnd_, kPastAlarmMessage, MB_OK);
     if (!load.Error.empty()) Message(hwnd_, load.Error, MB_OK | MB_ICONERROR);

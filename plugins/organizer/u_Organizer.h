@@ -65,6 +65,7 @@ private:
     std::vector<std::pair<uint64_t, HWND>> boxes_;  // alarm id and its check box, in list order
     std::vector<uint64_t> runningTicks_;             // ticks whose actions are still running
     std::string unread_;                             // what a damaged file hid, written back on save
+    FileCoding unreadCoding_ = FileCoding::Cp1251;  // the coding of the file unread_ came from
     DateTimeLocale locale_;
     int colWidth_[4] = {20, 110, 120, 0};
     bool placed_ = false;

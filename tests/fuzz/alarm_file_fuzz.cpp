@@ -1,6 +1,7 @@
 // "qborganizer.dat" from any bytes, under the regional settings the unit tests stand in
 // for (the first byte picks one): the alarms or a conversion error, and a save of what
-// was read, with what it left unread, loads back the same alarms.
+// was read, with what it left unread, loads back the same alarms. Files in code page 1251
+// and in UTF-8 behind a byte-order mark.
 #include <iterator>
 #include <vector>
 
@@ -54,12 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         QB_FUZZ_CHECK(a.AlarmTime >= kMinDateTime && a.AlarmTime <= kMaxDateTime, "alarm time in range");
         QB_FUZZ_CHECK(a.AlarmTime.Ms % 1000 == 0, "the file holds whole seconds");
         QB_FUZZ_CHECK(!a.Armed || !IsBefore(a.AlarmTime, kNow), "an alarm in the past is not armed");
-        QB_FUZZ_CHECK(a.Program.find_first_of(L"\r\n") == std::wstring::npos &&
-                          a.Text.find_first_of(L"\r\n") == std::wstring::npos,
-                      "fields are single lines");
+        QB_FUZZ_CHECK(a.Program == FileLine(a.Program) && a.Text == FileLine(a.Text),
+                      "fields are single lines without control characters");
     }
 
-    const std::string saved = SaveAlarmFile(list, loc, load.Unread);
+    const std::string saved = SaveAlarmFile(list, loc, load.Unread, load.UnreadCoding);
     TOrganizerList again;
     const AlarmFileLoad reload = LoadAlarmFile(saved, loc, kNow, again);
     const std::vector<Alarm> before = Contents(list), after = Contents(again);
@@ -73,8 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         QB_FUZZ_CHECK(reload.Error.empty(), "what was saved loads without error");
     }
     if (load.Error.empty() || !IsConversionError(load.Error, L"' is not a valid boolean value")) {
-        QB_FUZZ_CHECK(reload.Error == load.Error && reload.Unread == load.Unread, "the same damage is found again");
-        QB_FUZZ_CHECK(SaveAlarmFile(again, loc, reload.Unread) == saved, "a saved file is written back byte for byte");
+        // The file's coding may have changed, and the unread bytes with it: their text did not.
+        QB_FUZZ_CHECK(reload.Error == load.Error && DecodeText(reload.Unread, reload.UnreadCoding) ==
+                                                        DecodeText(load.Unread, load.UnreadCoding),
+                      "the same damage is found again");
+        QB_FUZZ_CHECK(SaveAlarmFile(again, loc, reload.Unread, reload.UnreadCoding) == saved,
+                      "a saved file is written back byte for byte");
     }
     return 0;
 }

@@ -251,11 +251,13 @@ TEST(AlarmFile, AcceptsEveryKindOfLineEnd) {
     }
 }
 
-TEST(AlarmFile, KeepsEveryByteOfProgramAndText) {
-    const std::string odd("05.03.2024\r\n0\r\n\x1A\x00\x98\xFF\r\n \"x\" \x7F\r\n0\r\n", 32);
+// Control characters would change the file's structure (NUL, marker bytes, line ends):
+// they are kept as spaces. Every other byte stays.
+TEST(AlarmFile, KeepsEveryByteOfProgramAndTextButControlCharacters) {
+    const std::string odd("05.03.2024\r\n0\r\n\x1A\x00\x98\xFF\r\n \"x\"\t\x7F\r\n0\r\n", 32);
     TOrganizerList list;
     EXPECT_EQ(LoadAlarmFile(odd, test::Russian(), kNow, list).Error, L"");
-    EXPECT_EQ(SaveAlarmFile(list, test::Russian()), odd);
+    EXPECT_EQ(SaveAlarmFile(list, test::Russian()), "05.03.2024\r\n0\r\n  \x98\xFF\r\n \"x\"\t\x7F\r\n0\r\n");
 }
 
 TEST(AlarmFile, WhatADamagedLineHidIsWrittenBackUnread) {

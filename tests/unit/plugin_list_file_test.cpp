@@ -82,7 +82,8 @@ TEST(PluginListFile, Reading) {
          {{L"a", L"A", 7}, {L"b", L"B", 255}, {L"c", L"C", 0}}},
         {"leading zeros", "H\r\na\r\nA\r\n0001\r\n", {{L"a", L"A", 1}}},
         {"empty names", "H\r\n\r\n\r\n0\r\n", {{L"", L"", 0}}},
-        {"a NUL byte stays in the name", "H\r\na\0b\r\nA\r\n0\r\n"s, {{std::wstring(L"a\0b", 3), L"A", 0}}},
+        // Control characters read as spaces, as the writer writes them.
+        {"a NUL byte in the name reads as a space", "H\r\na\0b\r\nA\r\n0\r\n"s, {{L"a b", L"A", 0}}},
     };
     for (const auto& c : cases) {
         const auto load = ParsePluginList(c.bytes);

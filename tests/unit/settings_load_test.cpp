@@ -215,9 +215,10 @@ TEST(SettingsLoad, ExcludedProgramsDropEmptyLinesAndEndAtTheSectionLine) {
     ASSERT_EQ(r.Data.Tabs.size(), 1u);
     EXPECT_EQ(r.Data.Tabs[0].Name, L"T");
     EXPECT_TRUE(r.Data.Tabs[0].Buttons.empty());
-    // Without a section line the list runs to the end of the file.
+    // Without a section line the list runs to the end of the file (a control character
+    // reads as a space, as the writer writes it).
     EXPECT_EQ(ParseSettings(Join(HeaderLines()) + "C:\\a.exe\r\n\x02\r\n").Data.ExcludedPrograms,
-              (std::vector<std::wstring>{L"C:\\a.exe", L"\x02"}));
+              (std::vector<std::wstring>{L"C:\\a.exe", L" "}));
 }
 
 TEST(SettingsLoad, LineEndsOfEveryKind) {
@@ -320,7 +321,7 @@ TEST(SettingsLoad, TabLinesAndNames) {
     const LoadResult r = ParseSettings(kItems + "\x02 rest\r\n\x02\r\n\x02\r\n\xD1\xE5\xF2\xFC\r\n\x02");
     EXPECT_FALSE(r.Failed) << r.Error;
     ASSERT_EQ(r.Data.Tabs.size(), 3u);
-    EXPECT_EQ(r.Data.Tabs[0].Name, L"\x02");
+    EXPECT_EQ(r.Data.Tabs[0].Name, L" ");  // control characters read as spaces
     EXPECT_EQ(r.Data.Tabs[1].Name, L"Сеть");
     EXPECT_EQ(r.Data.Tabs[2].Name, L"");  // the name read at the end of the file is empty
     for (const auto& tab : r.Data.Tabs) EXPECT_TRUE(tab.Buttons.empty());
