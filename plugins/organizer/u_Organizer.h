@@ -11,6 +11,7 @@
 #include "Menu.h"
 #include "Window.h"
 #include "alarm_list.h"
+#include "file_text.h"
 
 namespace qb::org {
 
