@@ -6,7 +6,7 @@
 #include "Commands.h"
 #include "Dialogs.h"
 #include "MyCtrls.h"
-#include "cp1251.h"
+#include "forwarded_path.h"
 #include "hotkey_text.h"
 #include "layout.h"
 #include "quillbank.h"
@@ -343,12 +343,10 @@ void TfrmMain::Timer1Timer() {
 
 void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
     if (!data || !data->lpData || data->cbData == 0) return;
-    // The text ends at its first NUL but never beyond the data received.
-    const char* bytes = static_cast<const char*>(data->lpData);
-    size_t n = 0;
-    while (n < data->cbData && bytes[n] != '\0') ++n;
-    if (n == 0) return;
-    AddPath(FromCp1251(std::string_view(bytes, n)));
+    // Any program can send this: only a path as a second copy sends it becomes a button.
+    const std::optional<std::wstring> path =
+        ForwardedPath(std::string_view(static_cast<const char*>(data->lpData), data->cbData));
+    if (path) AddPath(*path);
 }
 
 void TfrmMain::BuildTrayMenu() {

@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "Power.h"
+#include "forwarded_path.h"
 #include "quillbank.h"
 #include "text_rules.h"
 #include "u_Edit.h"
@@ -163,7 +164,7 @@ void TfrmMain::OnDropFiles(HDROP drop) {
         const UINT len = ::DragQueryFileW(drop, i, nullptr, 0);
         std::wstring name(static_cast<size_t>(len) + 1, L'\0');
         name.resize(::DragQueryFileW(drop, i, name.data(), len + 1));
-        if (!name.empty()) AddPath(name);
+        if (IsPathText(name)) AddPath(name);
     }
     ::DragFinish(drop);
 }
