@@ -142,6 +142,28 @@ TEST(Texts, NamesInAnyScriptSurviveAnExitAndARestart) {
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qborganizer.dat"), alarmFile);
 }
 
+// A plug-in library named in Greek: the scan lists it, the list file keeps its name (in
+// UTF-8; the name from GetPluginName is 1251 text), and after a restart it starts by that name.
+TEST(Texts, PlugInFileNamedBeyond1251StartsAfterARestart) {
+    Panel panel({}, [](const TempDir& d) {
+        ASSERT_TRUE(::MoveFileW((d / L"plugins\\qborganizer.dll").c_str(), (d / L"plugins\\Ξυπνητήρι.dll").c_str()));
+    });
+    ASSERT_TRUE(panel.Window());
+    EXPECT_EQ(FindMessageBox(panel.Proc().Pid()), nullptr);
+    EXPECT_EQ(panel.Close(), 0u);
+    const std::string listed = std::string(kBom) + "Plugins For Quillbank\r\nΞυπνητήρι.dll\r\nБудильник 1.0\r\n";
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), listed + "0\r\n");
+
+    panel.Restart();
+    ASSERT_TRUE(panel.Window());
+    ChooseFromPluginMenu(panel, 0, 1);
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = AlarmWindow(panel)) != nullptr && ::IsWindowVisible(main); }));
+    EXPECT_EQ(FindMessageBox(panel.Proc().Pid()), nullptr);
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), listed + "1\r\n");
+}
+
 namespace {
 
 // A path as a second copy sends it: its text in code page 1251 and one NUL at the end,
