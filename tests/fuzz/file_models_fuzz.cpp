@@ -12,7 +12,7 @@ using namespace qb::test;
 
 namespace {
 
-void Settings(Choices& c) {
+void CheckSettings(Choices& c) {
     const SettingsData held = qb::test::Settings(c);
     const std::string bytes = SerializeSettings(held);
     const LoadResult r = ParseSettings(bytes);
@@ -21,7 +21,7 @@ void Settings(Choices& c) {
     QB_FUZZ_CHECK(SerializeSettings(r.Data) == bytes, "and is written back byte for byte");
 }
 
-void Plugins(Choices& c) {
+void CheckPlugins(Choices& c) {
     const std::vector<PluginEntry> held = PluginList(c);
     const PluginListLoad load = ParsePluginList(SerializePluginList(held));
     QB_FUZZ_CHECK(!load.Failed, "a written plug-in list loads without error");
@@ -34,7 +34,7 @@ void Plugins(Choices& c) {
                       "each entry comes back field by field");
 }
 
-void Alarms(Choices& c, uint8_t pick) {
+void CheckAlarms(Choices& c, uint8_t pick) {
     const DateTimeLocale locales[] = {Russian(), EnglishUs(), Korean(), Hungarian(), FinnishShortYear()};
     const DateTimeLocale& loc = locales[pick % std::size(locales)];
     const TOrganizerList held = qb::test::Alarms(c);
@@ -55,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     ByteChoices c(data + 1, size - 1);
     switch (data[0] % 3) {
     case 0:
-        Settings(c);
+        CheckSettings(c);
         break;
     case 1:
-        Plugins(c);
+        CheckPlugins(c);
         break;
     default:
-        Alarms(c, static_cast<uint8_t>(data[0] / 3));
+        CheckAlarms(c, static_cast<uint8_t>(data[0] / 3));
         break;
     }
     return 0;
