@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <utility>
+
 #include "Commands.h"
 #include "Dialogs.h"
 #include "MyCtrls.h"
@@ -348,7 +350,38 @@ void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
     size_t n = 0;
     while (n < data->cbData && bytes[n] != '\0') ++n;
     if (n == 0) return;
-    AddPath(FromCp1251(std::string_view(bytes, n)));
+    ReceivePath(FromCp1251(std::string_view(bytes, n)));
+}
+
+void TfrmMain::ReceivePath(const std::wstring& path) {
+    if (startingUp_)
+        heldPaths_.push_back(path);
+    else
+        AddPath(path);
+}
+
+bool TfrmMain::HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_DROPFILES:
+    case WM_PLUGINNOTIFY:
+        heldPosts_.push_back(MSG{hwnd_, msg, wParam, lParam, 0, {}});
+        return true;
+    case WM_HOTKEY:
+    case WM_SHOWPANEL:
+    case WM_HIDEPANEL:
+    case WM_TRAYNOTIFY:
+        return true;  // the panel shows itself when its start is over
+    case WM_ENDSESSION:
+        return true;  // nothing has changed yet: the files stay as they were read
+    }
+    return false;
+}
+
+void TfrmMain::FinishStartUp() {
+    if (!startingUp_) return;
+    startingUp_ = false;
+    for (const auto& path : std::exchange(heldPaths_, {})) AddPath(path);
+    for (const MSG& m : std::exchange(heldPosts_, {})) ::PostMessageW(hwnd_, m.message, m.wParam, m.lParam);
 }
 
 void TfrmMain::BuildTrayMenu() {
@@ -506,6 +539,7 @@ void TfrmMain::OnHotKey(WPARAM id) {
 }
 
 LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (startingUp_ && HoldDuringStartUp(msg, wParam, lParam)) return 0;
     switch (msg) {
     case WM_SIZE:
         LayoutButtonArea();
