@@ -290,12 +290,27 @@ void TfrmMain::StartUp() {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow), r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
+    KeepOnScreen();
     cd_.BuildCdMenu();
     // Asked once: the answer holds for the whole run.
     pmuOFF.SetEnabled(kCmdSuspend, IsSuspendAllowed());
     pmuOFF.SetEnabled(kCmdHibernate, IsHibernateAllowed());
     SetText(kTitle);
     Panel1.SetColor(RGB(255, 255, 255));
+}
+
+// A stored place across the screen's edge (a wider panel after a restart, a work area
+// that shrank) or on a monitor that is gone: the panel comes wholly onto the nearest
+// monitor's work area, and the place saved at exit follows.
+void TfrmMain::KeepOnScreen() {
+    RECT r;
+    if (!::GetWindowRect(hwnd_, &r)) return;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const Point at = KeepInside(ToRect(r), ToRect(mi.rcWork));
+    if (at.X != r.left || at.Y != r.top)
+        ::SetWindowPos(hwnd_, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfrmMain::ShutDown() {
@@ -577,6 +592,12 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         else
             FormHide();
         return 0;
+    case WM_DISPLAYCHANGE:
+        KeepOnScreen();
+        break;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) KeepOnScreen();
+        break;
     case WM_WINDOWPOSCHANGING:
         ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;

@@ -54,6 +54,7 @@ private:
     void LoadSettings();
     bool SaveSettings();  // false when the file could not be written (reported)
     void LayoutButtonArea();
+    void KeepOnScreen();
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
     void ReceivePath(const std::wstring& path);

@@ -284,9 +284,12 @@ TEST_F(MainWindow, DraggedByHeaderAndTabBarAndSnapsToTheEdge) {
 }
 
 TEST_F(MainWindow, OpenMenuSuspendsHidingUntilItCloses) {
-    // Mostly off the right edge of the screen: the menu opens to the left, outside the panel.
-    StartPanel(Settings(false, {}, 1, 8, 964, 300));
+    // Dragged mostly off the right edge of the screen (a start would bring it back): the
+    // menu opens to the left, outside the panel.
+    StartPanel(Settings(false, {}, 1, 8, 433, 300));
     ASSERT_TRUE(Visible());
+    ::SetWindowPos(panel->Window(), nullptr, 964, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(panel->Window()).left == 964; }));
     const RECT r = WindowRect(panel->Window());
     // The hot spot "QB Меню" at (15, 19) in the header.
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 28) + " " + std::to_string(r.top + 32) + " click 1"), 0);

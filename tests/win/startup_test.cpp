@@ -121,3 +121,109 @@ TEST(StartUpHold, PathForwardedWhileAStartUpBoxIsOpenLandsOnTheFirstTab) {
     EXPECT_NE(saved.find("\x02\r\nNew\r\nC:\\Tools\\held.exe\r\n0\r\nheld\r\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat.bak"), damaged) << "the damaged file is kept";
 }
+
+namespace {
+
+// A settings file with one empty tab, the panel stored at (left, top).
+std::string StoredAt(int left, int top, int iconsPerRow) {
+    std::string s;
+    auto line = [&s](const std::string& t) { s += t + "\r\n"; };
+    line("Quillbank Settings File");
+    line("\x04" "Application Settings");
+    line(std::to_string(top));
+    line(std::to_string(left));
+    for (const char* l : {"255", "FALSE", "FALSE", "145", "0"}) line(l);
+    line(std::to_string(iconsPerRow));
+    line("FALSE");
+    line("TRUE");
+    line("\x04" "Program List");
+    line("\x04" "Items List");
+    line("\x02");
+    line("Tab");
+    return s;
+}
+
+RECT WorkArea() {
+    RECT wa{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
+    return wa;
+}
+
+RECT WindowRect(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return r;
+}
+
+// The two numbers the file stores for the panel's place: top, then left.
+std::pair<std::string, std::string> StoredPlace(const std::string& file) {
+    const size_t a = file.find("\r\n", file.find("Application Settings")) + 2;
+    const size_t b = file.find("\r\n", a) + 2;
+    return {file.substr(a, b - 2 - a), file.substr(b, file.find("\r\n", b) - b)};
+}
+
+}  // namespace
+
+TEST(OnScreen, StoredPlaceAcrossTheEdgeOrOffEveryMonitorComesInside) {
+    const RECT wa = WorkArea();
+    ASSERT_GT(wa.right - wa.left, 600);
+    struct Case {
+        int left, top, perRow;
+        int expectedLeft, expectedTop;  // from the work area's right and bottom edges when negative
+    };
+    const int width16 = 16 * 36 + 8;
+    const Case cases[] = {
+        {static_cast<int>(wa.right) - 200, 100, 16, -width16, 100},  // raised to 16 icons per row, then restarted
+        {-40, 300, 7, 0, 300},                                         // across the left edge
+        {200, static_cast<int>(wa.bottom) - 60, 7, 200, -213},         // across the bottom
+        {5000, 3000, 7, -260, -213},                                   // on a monitor that is gone
+        {-3000, -2000, 7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", StoredAt(c.left, c.top, c.perRow)); });
+        ASSERT_TRUE(panel.Window());
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
+        const RECT r = WindowRect(panel.Window());
+        const int expectedLeft = c.expectedLeft < 0 ? wa.right + c.expectedLeft : wa.left + c.expectedLeft;
+        const int expectedTop = c.expectedTop < 0 ? wa.bottom + c.expectedTop : wa.top + c.expectedTop;
+        EXPECT_EQ(r.left, expectedLeft);
+        EXPECT_EQ(r.top, expectedTop);
+        EXPECT_TRUE(r.left >= wa.left && r.top >= wa.top && r.right <= wa.right && r.bottom <= wa.bottom);
+        EXPECT_EQ(panel.Close(), 0u);
+        EXPECT_EQ(StoredPlace(ReadBytes(panel.Folder() / L"qbsettings.dat")),
+                  std::make_pair(std::to_string(expectedTop), std::to_string(expectedLeft)))
+            << "the stored place follows";
+    }
+}
+
+// The work area changes (a monitor removed, a taskbar moved): the panel follows it.
+TEST(OnScreen, WorkAreaChangeBringsThePanelBack) {
+    const RECT wa = WorkArea();
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", StoredAt(300, 200, 7)); });
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
+    // Dragged across the edge: it may stand there until the screen changes.
+    ::SetWindowPos(panel.Window(), nullptr, wa.right - 100, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(panel.Window()).left == wa.right - 100; }));
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(panel.Window(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_NORMAL, 10000,
+                                      &result));
+    EXPECT_EQ(WindowRect(panel.Window()).left, wa.right - 260);
+    EXPECT_EQ(WindowRect(panel.Window()).top, 200);
+
+    ::SetWindowPos(panel.Window(), nullptr, 300, wa.top - 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(panel.Window()).top == wa.top - 50; }));
+    // Another setting changes nothing.
+    ASSERT_TRUE(::SendMessageTimeoutW(panel.Window(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0, SMTO_NORMAL, 10000,
+                                      &result));
+    EXPECT_EQ(WindowRect(panel.Window()).top, wa.top - 50);
+    ASSERT_TRUE(::SendMessageTimeoutW(panel.Window(), WM_DISPLAYCHANGE, 24, MAKELPARAM(1024, 768), SMTO_NORMAL,
+                                      10000, &result));
+    EXPECT_EQ(WindowRect(panel.Window()).top, wa.top);
+    EXPECT_EQ(WindowRect(panel.Window()).left, 300);
+
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(StoredPlace(ReadBytes(panel.Folder() / L"qbsettings.dat")),
+              std::make_pair(std::to_string(wa.top), std::string("300")));
+}
