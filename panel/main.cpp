@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "Dialogs.h"
+#include "LibrarySearch.h"
 #include "SingleInstance.h"
 #include "u_Edit.h"
 #include "u_Settings.h"
@@ -76,8 +77,7 @@ void StartNewCopy() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    // Libraries are looked up in the system folder, never in the current one.
-    ::SetDllDirectoryW(L"");
+    RestrictLibrarySearch();
     const std::vector<std::wstring> args = CommandLineArgs();
     InstanceClaim claim = ClaimInstance(kWaitForPanelMs);
     if (!claim.Mutex) return SecondCopy(claim.Running, args);
