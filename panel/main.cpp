@@ -32,9 +32,13 @@ std::vector<std::wstring> CommandLineArgs() {
 // its short form, which can, so the button still opens the right file.
 std::string ForwardText(const std::wstring& path) {
     if (!FitsCp1251(path)) {
-        wchar_t shortPath[MAX_PATH * 2];
-        const DWORD n = ::GetShortPathNameW(path.c_str(), shortPath, MAX_PATH * 2);
-        if (n > 0 && n < MAX_PATH * 2 && FitsCp1251(shortPath)) return ToCp1251(shortPath);
+        const DWORD size = ::GetShortPathNameW(path.c_str(), nullptr, 0);
+        std::wstring shortPath(size, L'\0');
+        const DWORD n = size ? ::GetShortPathNameW(path.c_str(), shortPath.data(), size) : 0;
+        if (n > 0 && n < size) {
+            shortPath.resize(n);
+            if (FitsCp1251(shortPath)) return ToCp1251(shortPath);
+        }
     }
     return ToCp1251(path);
 }
