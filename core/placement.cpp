@@ -30,6 +30,16 @@ Point SnapToWorkArea(Point p, int width, int height, const Rect& wa) {
     return p;
 }
 
+Point KeepInside(const Rect& window, const Rect& area) {
+    auto clamp = [](int start, int size, int low, int high) {
+        if (start + size > high) start = high - size;
+        if (start < low) start = low;
+        return start;
+    };
+    return Point{clamp(window.Left, window.Width(), area.Left, area.Right),
+                 clamp(window.Top, window.Height(), area.Top, area.Bottom)};
+}
+
 int WheelTab(int delta, int activeTab, int tabCount) {
     if (tabCount < 2) return activeTab;
     int t = (delta / 120 + activeTab) % tabCount;  // both truncate towards zero

@@ -25,6 +25,11 @@ Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor);
 // moves onto it (left and top win when both would).
 Point SnapToWorkArea(Point topLeft, int width, int height, const Rect& workArea);
 
+// Where a window stands once it is wholly inside the area, moved by the least distance
+// (clamped as the placement at the cursor is); a window larger than the area keeps its
+// left or top edge on the area's.
+Point KeepInside(const Rect& window, const Rect& area);
+
 // The tab the wheel shows: one notch (120) per tab, wrapping at both ends.
 int WheelTab(int delta, int activeTab, int tabCount);
 

@@ -30,11 +30,13 @@ inline LRESULT HandleMouseEvent(const TSharedHookData* block, int code, WPARAM m
         Notify(block, WM_SHOWPANEL, message, code);
         break;
     case Report::HideIfOutsidePanel: {
+        // A hidden panel has nothing to hide: the clicked program does not wait on it.
+        // Asking the window is cheaper than any message and cannot go stale.
+        const HWND panel = PanelWindow(block);
+        if (!IsWindowVisible(panel)) break;
         POINT pt;
         RECT rc;
-        GetCursorPos(&pt);
-        GetWindowRect(PanelWindow(block), &rc);
-        if (!PtInRect(&rc, pt)) Notify(block, WM_HIDEPANEL, 0, 0);
+        if (GetCursorPos(&pt) && GetWindowRect(panel, &rc) && !PtInRect(&rc, pt)) Notify(block, WM_HIDEPANEL, 0, 0);
         break;
     }
     case Report::None:

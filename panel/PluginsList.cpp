@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "LibrarySearch.h"
 #include "FileIo.h"
 #include "PluginGuard.h"
 #include "MyCtrls.h"
@@ -55,9 +56,7 @@ std::wstring TPluginsList::LibraryPath(const std::wstring& fileName) const {
 
 // By its full path, with the library's own folder searched for what it needs: never a
 // relative name that the system could resolve against the current folder.
-HMODULE TPluginsList::Load(const std::wstring& fileName) const {
-    return ::LoadLibraryExW(LibraryPath(fileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
+HMODULE TPluginsList::Load(const std::wstring& fileName) const { return LoadLibraryBeside(LibraryPath(fileName)); }
 
 // Over the window the user works in (the settings window's commands report here too), so
 // no other window of the program can hide the message.

@@ -5,6 +5,9 @@
 
 #include <commctrl.h>
 
+#include "Dialogs.h"
+#include "LibrarySearch.h"
+#include "SingleInstance.h"
 #include "u_Edit.h"
 #include "u_Settings.h"
 #include "Handles.h"
@@ -29,25 +32,28 @@ std::vector<std::wstring> CommandLineArgs() {
 // its short form, which can, so the button still opens the right file.
 std::string ForwardText(const std::wstring& path) {
     if (!FitsCp1251(path)) {
-        wchar_t shortPath[MAX_PATH * 2];
-        const DWORD n = ::GetShortPathNameW(path.c_str(), shortPath, MAX_PATH * 2);
-        if (n > 0 && n < MAX_PATH * 2 && FitsCp1251(shortPath)) return ToCp1251(shortPath);
+        const DWORD size = ::GetShortPathNameW(path.c_str(), nullptr, 0);
+        std::wstring shortPath(size, L'\0');
+        const DWORD n = size ? ::GetShortPathNameW(path.c_str(), shortPath.data(), size) : 0;
+        if (n > 0 && n < size) {
+            shortPath.resize(n);
+            if (FitsCp1251(shortPath)) return ToCp1251(shortPath);
+        }
     }
     return ToCp1251(path);
 }
 
-int SecondCopy(const std::vector<std::wstring>& args) {
-    // By class and title: the application window carries the same title.
-    HWND panel = ::FindWindowW(TfrmMain::kClass, kTitle);
-    for (const auto& a : args) {
-        std::string text = ForwardText(a);
-        COPYDATASTRUCT cds{};
-        cds.dwData = 0;
-        cds.cbData = static_cast<DWORD>(text.size() + 1);
-        cds.lpData = text.data();
-        ::SendMessageW(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+// Waiting for a panel that is still starting: its window comes early in its start.
+constexpr DWORD kWaitForPanelMs = 10000;
+
+int SecondCopy(HWND panel, const std::vector<std::wstring>& args) {
+    std::vector<std::wstring> lost = args;
+    if (panel) lost = ForwardToPanel(panel, args, ForwardText);
+    if (!lost.empty()) {
+        std::wstring text = L"Запущенная копия Quillbank 2 beta не ответила, не добавлено:";
+        for (const auto& path : lost) text += L"\r\n" + path;
+        ui::ShowError(nullptr, text);
     }
-    ::PostMessageW(panel, WM_HOTKEY, 1, 0);
     return 0;
 }
 
@@ -68,23 +74,18 @@ HWND CreateApplicationWindow(HINSTANCE instance) {
 }
 
 void StartNewCopy() {
-    wchar_t self[MAX_PATH * 2];
-    const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-    if (n == 0 || n >= MAX_PATH * 2) return;
-    ::ShellExecuteW(nullptr, L"open", self, nullptr, nullptr, SW_SHOW);
+    const std::wstring self = ExePath();
+    if (!self.empty()) ::ShellExecuteW(nullptr, L"open", self.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    // Libraries are looked up in the system folder, never in the current one.
-    ::SetDllDirectoryW(L"");
+    RestrictLibrarySearch();
     const std::vector<std::wstring> args = CommandLineArgs();
-    if (HANDLE existing = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kInstanceMutex)) {
-        ::CloseHandle(existing);
-        return SecondCopy(args);
-    }
-    ui::UniqueHandle instanceMutex(::CreateMutexW(nullptr, FALSE, kInstanceMutex));
+    InstanceClaim claim = ClaimInstance(kWaitForPanelMs);
+    if (!claim.Mutex) return SecondCopy(claim.Running, args);
+    ui::UniqueHandle instanceMutex = std::move(claim.Mutex);
 
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&icc);
@@ -101,6 +102,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         // box there runs a loop in which the panel may already be asked for it.
         frmMain.SetForms(&frmEdit, &frmSettings);
         frmSettings.Create(app.get(), frmMain);
+        frmMain.FinishStartUp();
 
         MSG m;
         while (::GetMessageW(&m, nullptr, 0, 0) > 0) {

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <utility>
+
 #include "Commands.h"
 #include "Dialogs.h"
 #include "MyCtrls.h"
@@ -288,12 +290,27 @@ void TfrmMain::StartUp() {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow), r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
+    KeepOnScreen();
     cd_.BuildCdMenu();
     // Asked once: the answer holds for the whole run.
     pmuOFF.SetEnabled(kCmdSuspend, IsSuspendAllowed());
     pmuOFF.SetEnabled(kCmdHibernate, IsHibernateAllowed());
     SetText(kTitle);
     Panel1.SetColor(RGB(255, 255, 255));
+}
+
+// A stored place across the screen's edge (a wider panel after a restart, a work area
+// that shrank) or on a monitor that is gone: the panel comes wholly onto the nearest
+// monitor's work area, and the place saved at exit follows.
+void TfrmMain::KeepOnScreen() {
+    RECT r;
+    if (!::GetWindowRect(hwnd_, &r)) return;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const Point at = KeepInside(ToRect(r), ToRect(mi.rcWork));
+    if (at.X != r.left || at.Y != r.top)
+        ::SetWindowPos(hwnd_, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfrmMain::ShutDown() {
@@ -346,7 +363,38 @@ void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
     // Any program can send this: only a path as a second copy sends it becomes a button.
     const std::optional<std::wstring> path =
         ForwardedPath(std::string_view(static_cast<const char*>(data->lpData), data->cbData));
-    if (path) AddPath(*path);
+    if (path) ReceivePath(*path);
+}
+
+void TfrmMain::ReceivePath(const std::wstring& path) {
+    if (startingUp_)
+        heldPaths_.push_back(path);
+    else
+        AddPath(path);
+}
+
+bool TfrmMain::HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_DROPFILES:
+    case WM_PLUGINNOTIFY:
+        heldPosts_.push_back(MSG{hwnd_, msg, wParam, lParam, 0, {}});
+        return true;
+    case WM_HOTKEY:
+    case WM_SHOWPANEL:
+    case WM_HIDEPANEL:
+    case WM_TRAYNOTIFY:
+        return true;  // the panel shows itself when its start is over
+    case WM_ENDSESSION:
+        return true;  // nothing has changed yet: the files stay as they were read
+    }
+    return false;
+}
+
+void TfrmMain::FinishStartUp() {
+    if (!startingUp_) return;
+    startingUp_ = false;
+    for (const auto& path : std::exchange(heldPaths_, {})) AddPath(path);
+    for (const MSG& m : std::exchange(heldPosts_, {})) ::PostMessageW(hwnd_, m.message, m.wParam, m.lParam);
 }
 
 void TfrmMain::BuildTrayMenu() {
@@ -504,6 +552,7 @@ void TfrmMain::OnHotKey(WPARAM id) {
 }
 
 LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (startingUp_ && HoldDuringStartUp(msg, wParam, lParam)) return 0;
     switch (msg) {
     case WM_SIZE:
         LayoutButtonArea();
@@ -541,6 +590,12 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         else
             FormHide();
         return 0;
+    case WM_DISPLAYCHANGE:
+        KeepOnScreen();
+        break;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) KeepOnScreen();
+        break;
     case WM_WINDOWPOSCHANGING:
         ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;

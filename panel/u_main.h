@@ -25,6 +25,9 @@ public:
     TfrmMain(HWND appWindow, std::vector<std::wstring> args);
     ~TfrmMain() override;
     void Create();  // runs the start-up sequence; the window is shown at its end
+    // Start-up is over once the other windows exist and the plug-ins have started: what
+    // arrived meanwhile is handled now.
+    void FinishStartUp();
 
     void SetForms(TfrmEdit* edit, TfrmSettings* settings) {
         frmEdit_ = edit;
@@ -51,8 +54,11 @@ private:
     void LoadSettings();
     bool SaveSettings();  // false when the file could not be written (reported)
     void LayoutButtonArea();
+    void KeepOnScreen();
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
+    void ReceivePath(const std::wstring& path);
+    bool HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnHotKey(WPARAM id);
     void OnShowPanelRequest();
     void OnTrayNotify(LPARAM what);
@@ -107,6 +113,11 @@ private:
     int DragStartX = 0, DragStartY = 0;
     ui::UniqueIcon appIcon_;
     bool shutDownDone_ = false;
+    // Until FinishStartUp the model may lack its tabs and the plug-in list its entries,
+    // while a message box of the start-up runs a message loop.
+    bool startingUp_ = true;
+    std::vector<std::wstring> heldPaths_;
+    std::vector<MSG> heldPosts_;
     TfrmEdit* frmEdit_ = nullptr;
     TfrmSettings* frmSettings_ = nullptr;
 };

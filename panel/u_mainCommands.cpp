@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Commands.h"
+#include "FileDialogs.h"
 #include "Power.h"
 #include "forwarded_path.h"
 #include "quillbank.h"
@@ -141,11 +142,10 @@ void TfrmMain::AddFolderFromBrowser() {
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&bi);
     if (!pidl) return;
-    wchar_t path[MAX_PATH] = {};
-    const bool ok = ::SHGetPathFromIDListW(pidl, path);
+    const std::optional<std::wstring> path = ui::PathOfItem(pidl);
     ::CoTaskMemFree(pidl);
-    if (ok && path[0])
-        model_->AddItem(model_->Panels.ActiveTab, path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+    if (path)
+        model_->AddItem(model_->Panels.ActiveTab, *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
 void TfrmMain::DeleteShownTab() {

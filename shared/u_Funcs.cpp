@@ -10,16 +10,21 @@ namespace qb {
 using ui::UniqueHandle;
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {
-    wchar_t path[MAX_PATH];
-    const UINT n = ::GetSystemDirectoryW(path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    std::wstring full(path, n);
+    const UINT size = ::GetSystemDirectoryW(nullptr, 0);
+    if (size == 0) return nullptr;
+    std::wstring full(size, L'\0');
+    const UINT n = ::GetSystemDirectoryW(full.data(), size);
+    if (n == 0 || n >= size) return nullptr;
+    full.resize(n);
     full += L'\\';
     full += name;
     return ::LoadLibraryW(full.c_str());
 }
 
 namespace {
+
+// Longer than any path Windows takes (32,767 characters).
+constexpr DWORD kLongestPath = 65536;
 
 // PSAPI stays loaded once found; a failed load is retried on the next call.
 struct Psapi {
@@ -88,9 +93,15 @@ std::wstring GetProcessModuleName(DWORD pid, bool fullPath) {
     if (!query) return {};
     UniqueHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
     if (!process) return {};
-    wchar_t buffer[MAX_PATH] = {};
-    if (query(process.get(), nullptr, buffer, MAX_PATH) == 0) return {};
-    return std::wstring(buffer);  // up to the first NUL
+    // A program deeper than MAX_PATH must still match its entry in ExcludedPrograms: a
+    // name that filled the buffer may have been cut, so it is asked again with more room.
+    for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
+        std::wstring buffer(size, L'\0');
+        const DWORD n = query(process.get(), nullptr, buffer.data(), size);
+        if (n == 0) return {};
+        if (n + 1 < size) return std::wstring(buffer.c_str());  // up to the first NUL
+    }
+    return {};
 }
 
 bool GetProcessListByProcessStatus(ProcessList& list, bool fullPath) {

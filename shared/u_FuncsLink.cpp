@@ -2,12 +2,16 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <vector>
+
 #include "Handles.h"
 #include "u_Funcs.h"
 
 namespace qb {
 
 namespace {
+
+constexpr size_t kLongestText = 32767;
 
 template <class T>
 struct ComPtr {
@@ -19,9 +23,13 @@ struct ComPtr {
 };
 
 std::wstring WindowsDir() {
-    wchar_t dir[MAX_PATH + 1] = {};
-    const UINT n = ::GetWindowsDirectoryW(dir, MAX_PATH + 1);
-    return (n > 0 && n <= MAX_PATH) ? std::wstring(dir, n) : std::wstring();
+    const UINT size = ::GetWindowsDirectoryW(nullptr, 0);
+    if (size == 0) return {};
+    std::wstring dir(size, L'\0');
+    const UINT n = ::GetWindowsDirectoryW(dir.data(), size);
+    if (n == 0 || n >= size) return {};
+    dir.resize(n);
+    return dir;
 }
 
 }  // namespace
@@ -44,20 +52,23 @@ ShortcutData ReadShortcutData(const std::wstring& name) {
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)))) return d;
     if (file->Load(name.c_str(), STGM_READ) != S_OK) return d;
     d.Loaded = true;
-    // Buffers of MAX_PATH + 1; each text ends at its first NUL.
-    wchar_t buf[MAX_PATH + 1] = {};
+    // Arguments run to 1,024 characters and newer systems store longer paths: a buffer
+    // of the longest path any Windows takes cuts nothing. Each text ends at its first NUL.
+    std::vector<wchar_t> space(kLongestText + 1, L'\0');
+    wchar_t* buf = space.data();
+    const int size = static_cast<int>(space.size());
     WIN32_FIND_DATAW fd{};
-    if (SUCCEEDED(link->GetPath(buf, MAX_PATH + 1, &fd, 0))) {
+    if (SUCCEEDED(link->GetPath(buf, size, &fd, 0))) {
         d.Path = buf;
         d.Attributes = fd.dwFileAttributes;
     }
     buf[0] = L'\0';
-    if (SUCCEEDED(link->GetArguments(buf, MAX_PATH + 1))) d.Arguments = buf;
+    if (SUCCEEDED(link->GetArguments(buf, size))) d.Arguments = buf;
     buf[0] = L'\0';
-    if (SUCCEEDED(link->GetWorkingDirectory(buf, MAX_PATH + 1))) d.WorkingDirectory = buf;
+    if (SUCCEEDED(link->GetWorkingDirectory(buf, size))) d.WorkingDirectory = buf;
     buf[0] = L'\0';
     int index = 0;
-    if (SUCCEEDED(link->GetIconLocation(buf, MAX_PATH + 1, &index))) {
+    if (SUCCEEDED(link->GetIconLocation(buf, size, &index))) {
         d.IconLocation = buf;
         d.IconIndex = index;
     }

@@ -53,10 +53,24 @@ std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& capt
     bi.lParam = preselect ? reinterpret_cast<LPARAM>(initial.c_str()) : 0;
     PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&bi);
     if (!chosen) return std::nullopt;
-    wchar_t path[MAX_PATH] = {};
-    const BOOL ok = ::SHGetPathFromIDListW(chosen, path);
+    std::optional<std::wstring> path = PathOfItem(chosen);
     ::CoTaskMemFree(chosen);
-    if (!ok) return std::nullopt;
+    return path;
+}
+
+std::optional<std::wstring> PathOfItem(const ITEMIDLIST* item) {
+    // SHGetPathFromIDListW stops at MAX_PATH; the form that takes a buffer size comes
+    // with Vista and is bound at run time.
+    using PathExFn = BOOL(WINAPI*)(const ITEMIDLIST*, PWSTR, DWORD, int);
+    static const auto pathEx = reinterpret_cast<PathExFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"shell32.dll"), "SHGetPathFromIDListEx")));
+    if (pathEx) {
+        std::vector<wchar_t> path(32768, L'\0');
+        if (!pathEx(item, path.data(), static_cast<DWORD>(path.size()), 0) || !path[0]) return std::nullopt;
+        return std::wstring(path.data());
+    }
+    wchar_t path[MAX_PATH] = {};
+    if (!::SHGetPathFromIDListW(item, path) || !path[0]) return std::nullopt;
     return std::wstring(path);
 }
 

@@ -1,6 +1,7 @@
 // The common open-file dialog and the shell's folder browser.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ public:
 
 // The folder browser: caption, new dialog style, no button for a new folder, rooted at
 // the desktop, starting at initial when that is an existing folder. Nothing when cancelled.
+// The file-system path of a shell item, however long; nothing when it has none.
+std::optional<std::wstring> PathOfItem(const ITEMIDLIST* item);
+
 std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& caption, const std::wstring& initial);
 
 }  // namespace qb::ui

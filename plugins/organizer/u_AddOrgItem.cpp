@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <vector>
+
 #include "OrgCommon.h"
 #include "Plugin.h"
 #include "alarm_list.h"
@@ -186,18 +188,18 @@ void TfrmAddOrgItem::btnOkClick() {
 }
 
 void TfrmAddOrgItem::Button2Click() {
-    wchar_t file[MAX_PATH] = {};
-    const int n = ::GetWindowTextW(edtProgram, file, MAX_PATH);
-    (void)n;
+    // Room for the longest path Windows takes: the program typed is never cut.
+    std::vector<wchar_t> file(32768, L'\0');
+    ::GetWindowTextW(edtProgram, file.data(), static_cast<int>(file.size()));
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = hwnd_;
     ofn.lpstrFilter = L"Программы (*.exe)\0*.exe\0Все файлы\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     NestedLoop nested;
-    if (::GetOpenFileNameW(&ofn)) ::SetWindowTextW(edtProgram, file);
+    if (::GetOpenFileNameW(&ofn)) ::SetWindowTextW(edtProgram, file.data());
 }
 
 LRESULT TfrmAddOrgItem::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

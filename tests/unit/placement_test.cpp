@@ -42,6 +42,34 @@ TEST(Placement, EdgesWithinNinePixelsSnapOntoTheWorkArea) {
     for (const auto& c : cases) EXPECT_EQ(SnapToWorkArea(c.in, 260, 158, wa), c.out) << c.in.X << "," << c.in.Y;
 }
 
+TEST(Placement, KeptInsideTheWorkAreaByTheLeastMove) {
+    const Rect wa{0, 0, 1024, 738};  // a taskbar below
+    struct Case {
+        Rect window;
+        Point expected;
+    };
+    const Case cases[] = {
+        {{100, 100, 360, 313}, {100, 100}},      // inside: stays
+        {{0, 0, 260, 213}, {0, 0}},              // on the edges: stays
+        {{-20, 100, 240, 313}, {0, 100}},        // across the left edge
+        {{900, 100, 1160, 313}, {764, 100}},     // across the right edge: a wider panel after a restart
+        {{300, -50, 560, 163}, {300, 0}},        // above the top
+        {{300, 600, 560, 813}, {300, 525}},      // into the taskbar
+        {{-300, -300, -40, -87}, {0, 0}},        // wholly outside, above and left
+        {{5000, 3000, 5260, 3213}, {764, 525}},  // on a monitor that is gone
+        {{800, 700, 1376, 913}, {448, 525}},     // 16 icons per row in the corner
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepInside(c.window, wa), c.expected) << c.window.Left << "," << c.window.Top;
+    // Larger than the area: its left and top edges lie on the area's.
+    EXPECT_EQ(KeepInside({-50, -50, 1150, 850}, wa), (Point{0, 0}));
+    EXPECT_EQ(KeepInside({500, 400, 1700, 1200}, wa), (Point{0, 0}));
+    // A work area that does not start at 0 (a monitor left of the primary, a taskbar on top).
+    const Rect left{-1280, 30, 0, 1024};
+    EXPECT_EQ(KeepInside({-100, 10, 160, 223}, left), (Point{-260, 30}));
+    EXPECT_EQ(KeepInside({-1300, 900, -1040, 1113}, left), (Point{-1280, 811}));
+}
+
 TEST(Placement, WheelMovesOneTabPerNotchAndWraps) {
     struct Case {
         int delta, active, count, expected;

@@ -27,6 +27,11 @@ void Log(const char* text) {
 
 #define EXPORT extern "C" __declspec(dllexport)
 
+#ifdef NEEDS_DEP
+// Imported at load time: the plug-in loads only where qbfixdep.dll is found.
+extern "C" __declspec(dllimport) int __cdecl QbFixtureDep();
+#endif
+
 #ifndef NO_GETPLUGINNAME
 EXPORT const char* WINAPI GetPluginName() {
     Log("GetPluginName");
@@ -39,6 +44,9 @@ EXPORT void WINAPI StartPlugin(HWND app, HWND host, INT index) {
     wsprintfA(text, "StartPlugin %lu %lu %d", static_cast<unsigned long>(HandleToULong(app)),
               static_cast<unsigned long>(HandleToULong(host)), index);
     Log(text);
+#ifdef NEEDS_DEP
+    if (QbFixtureDep() == 42) Log("dependency answered");
+#endif
 #ifdef CRASHES_IN_START
     // A fault that nothing in the plug-in handles, from a frame that has its own cleanup.
     std::string pending(40, 'x');

@@ -182,6 +182,22 @@ TEST_F(HookLibrary, LeftAndRightPressesOutsideHideUnlessOnTop) {
         }
 }
 
+// Every click of every program would otherwise wait on a panel that has nothing to hide.
+TEST_F(HookLibrary, HiddenPanelIsNotAskedToHide) {
+    ::ShowWindow(panel.Window(), SW_HIDE);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }));
+    ClickTarget(1);
+    ClickTarget(3);
+    EXPECT_EQ(panel.Count(WM_HIDEPANEL), 0u) << "the hidden panel was asked to hide";
+    ClickTarget(2);
+    EXPECT_EQ(panel.Count(WM_SHOWPANEL), 1u) << "the middle button still reaches a hidden panel";
+
+    ::ShowWindow(panel.Window(), SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }));
+    ClickTarget(1);
+    EXPECT_EQ(panel.Count(WM_HIDEPANEL), 1u) << "shown again, it hides at an outside click";
+}
+
 TEST_F(HookLibrary, LeftPressInsideThePanelSendsNothing) {
     ASSERT_EQ(Xdotool(kOverPanel + "click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return panel.ownLeftPresses == 1; }));

@@ -316,6 +316,26 @@ TEST(Shortcuts, ShortcutsGivenOnTheCommandLineBecomeButtons) {
     EXPECT_EQ(saved[7], (SavedButton{broken, 0, L"broken", L"", 0, work.Path(), L"", 1})) << saved[7];
 }
 
+// A shortcut's arguments run to 1,024 characters: the button takes them whole.
+TEST(Shortcuts, ArgumentsLongerThanAPathAreTakenWhole) {
+    TempDir work;
+    const std::wstring program = CopyRecorder(work.Path());
+    std::wstring args;
+    for (int i = 0; args.size() < 900; ++i) args += L"/option" + std::to_wstring(i) + L" ";
+    args += L"\"last one\"";
+    const std::wstring link = work / L"long.lnk";
+    ASSERT_TRUE(MakeShortcut(link, {program, args, work.Path(), L"", 0, 1}));
+
+    Panel panel({link});
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return ShownButtons(panel).size() == 1; }));
+    EXPECT_EQ(panel.Close(), 0u);
+    const auto saved = SavedButtons(ReadBytes(panel.Folder() / L"qbsettings.dat"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Params, args);
+    EXPECT_EQ(saved[0].Target, program);
+}
+
 TEST(Shortcuts, ReadFileInfoOfPlainFilesTouchesNothing) {
     const qb::TMyFileInfo i = qb::ReadFileInfo(L"C:\\Tools\\app.exe");
     EXPECT_EQ(i.Path, L"C:\\Tools\\app.exe");

@@ -187,6 +187,51 @@ TEST_F(MainWindow, MiddleClickOverAnExcludedProgramDoesNothing) {
     EXPECT_EQ(panel->Close(), 0u);
 }
 
+// A program deeper than MAX_PATH is named whole, so its entry still matches.
+TEST_F(MainWindow, ExcludedProgramWithALongPathStillMatches) {
+    TempDir deep;
+    std::wstring folder = deep.Path();
+    std::string unixFolder = UnixPath(deep.Path());
+    while (folder.size() < 300) {
+        folder += L"\\" + std::wstring(60, L'd');
+        unixFolder += "/" + std::string(60, 'd');
+        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+    }
+    const std::wstring program = folder + L"\\clicktarget.exe";
+    ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\clicktarget.exe").c_str(), (L"\\\\?\\" + program).c_str(), FALSE));
+    backdrop.proc.Terminate();
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(backdrop.window); }));
+    // Wine's CreateProcess takes no path this long; its loader started from Unix does.
+    ASSERT_FALSE(unixFolder.empty());
+    ASSERT_TRUE(StartUnix("exec /usr/lib/wine/wine64 '" + unixFolder + "/clicktarget.exe' --at 0 0 --size 1024 768"));
+    backdrop.window = WaitForProcessWindow(0, L"QbClickTarget");
+    ASSERT_TRUE(backdrop.window) << "the program in the deep folder did not start";
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(backdrop.window, &pid);
+    backdrop.proc = Process::Attach(pid);
+    std::wstring reported(32768, L'\0');
+    DWORD n = static_cast<DWORD>(reported.size());
+    ASSERT_TRUE(::QueryFullProcessImageNameW(backdrop.proc.Handle(), 0, reported.data(), &n));
+    reported.resize(n);
+    ASSERT_GT(reported.size(), size_t(MAX_PATH));
+
+    StartPanel(Settings(true, {reported}));
+    Hide();
+    backdrop.Click(500, 400);
+    Settle();
+    EXPECT_FALSE(Visible()) << "the middle click over the excluded program showed the panel";
+    EXPECT_EQ(panel->Close(), 0u);
+
+    // Cut to MAX_PATH, the entry names another program: the click counts.
+    StartPanel(Settings(true, {reported.substr(0, MAX_PATH - 1)}));
+    Hide();
+    backdrop.Click(500, 400);
+    EXPECT_TRUE(WaitFor([&] { return Visible(); }));
+    EXPECT_EQ(panel->Close(), 0u);
+    backdrop.proc.Terminate();  // its folder goes with the test
+    backdrop.proc.WaitExit(5000);
+}
+
 TEST_F(MainWindow, HotKeyShowsWhereItWasAndHides) {
     StartPanel(Settings(true));
     const RECT before = WindowRect(panel->Window());
@@ -284,9 +329,12 @@ TEST_F(MainWindow, DraggedByHeaderAndTabBarAndSnapsToTheEdge) {
 }
 
 TEST_F(MainWindow, OpenMenuSuspendsHidingUntilItCloses) {
-    // Mostly off the right edge of the screen: the menu opens to the left, outside the panel.
-    StartPanel(Settings(false, {}, 1, 8, 964, 300));
+    // Dragged mostly off the right edge of the screen (a start would bring it back): the
+    // menu opens to the left, outside the panel.
+    StartPanel(Settings(false, {}, 1, 8, 433, 300));
     ASSERT_TRUE(Visible());
+    ::SetWindowPos(panel->Window(), nullptr, 964, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(panel->Window()).left == 964; }));
     const RECT r = WindowRect(panel->Window());
     // The hot spot "QB Меню" at (15, 19) in the header.
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 28) + " " + std::to_string(r.top + 32) + " click 1"), 0);

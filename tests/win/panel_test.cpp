@@ -208,6 +208,13 @@ std::string HandWrittenSettings() {
     return s;
 }
 
+// The same file as the panel saves it: its stored left edge lay 20 pixels off the
+// screen, so the panel came back onto it.
+std::string BroughtOnScreen(std::string s) {
+    const std::string off = "\r\n-20\r\n";
+    return s.replace(s.find(off), off.size(), "\r\n0\r\n");
+}
+
 }  // namespace
 
 TEST(SettingsFile, RoundTripKeepsEveryTabButtonAndOption) {
@@ -215,7 +222,7 @@ TEST(SettingsFile, RoundTripKeepsEveryTabButtonAndOption) {
     Panel panel({}, [&](const TempDir& dir) { WriteBytes(dir / L"qbsettings.dat", original); });
     ASSERT_TRUE(panel.Window());
     const RECT r = WindowRect(panel.Window());
-    EXPECT_EQ(r.left, -20);
+    EXPECT_EQ(r.left, 0) << "brought onto the screen";
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right - r.left, 9 * 36 + 8);
 
@@ -227,7 +234,7 @@ TEST(SettingsFile, RoundTripKeepsEveryTabButtonAndOption) {
     EXPECT_FALSE(HasTrayIcon(panel.Window(), 0)) << "the tray icon is off in this file";
 
     EXPECT_EQ(panel.Close(), 0u);
-    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), BroughtOnScreen(original));
 }
 
 TEST(SettingsFile, DamagedFileKeepsWhatWasReadAndABackup) {
@@ -251,7 +258,7 @@ TEST(SettingsFile, DamagedFileKeepsWhatWasReadAndABackup) {
     EXPECT_EQ(Hints(Buttons(ShownTabPage(panel.Window()))), (std::vector<std::wstring>{L"Tool", L"Data folder"}));
     EXPECT_EQ(panel.Close(), 0u);
     const std::string saved = ReadBytes(panel.Folder() / L"qbsettings.dat");
-    const std::string head = damaged.substr(0, damaged.find("\x02\r\n\r\n"));
+    const std::string head = BroughtOnScreen(damaged.substr(0, damaged.find("\x02\r\n\r\n")));
     EXPECT_EQ(saved.substr(0, head.size()), head) << "every tab and button read before the damage is kept";
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat.bak"), damaged);
 }

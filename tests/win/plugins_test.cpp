@@ -190,6 +190,59 @@ TEST(PluginHost, LibraryInTheCurrentFolderIsNeverLoaded) {
     EXPECT_TRUE(p.WaitExit(15000));
 }
 
+namespace {
+
+// A folder put in front of PATH for the programs this driver starts, while it lives.
+class OnPath {
+public:
+    explicit OnPath(const std::wstring& folder) {
+        const DWORD n = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+        std::wstring old(n, L'\0');
+        if (n) old.resize(::GetEnvironmentVariableW(L"PATH", old.data(), n));
+        old_ = old;
+        ::SetEnvironmentVariableW(L"PATH", (folder + L";" + old).c_str());
+    }
+    ~OnPath() { ::SetEnvironmentVariableW(L"PATH", old_.c_str()); }
+
+private:
+    std::wstring old_;
+};
+
+}  // namespace
+
+// What a plug-in needs in turn comes from its own folder, never from a folder on PATH,
+// where anyone may plant a library of that name.
+TEST(PluginHost, LibraryAPlugInNeedsComesFromItsFolderNeverFromThePath) {
+    const std::string list = "Plugins For Quillbank\r\ndep.dll\r\nNeeds dep\r\n1\r\n";
+    const std::wstring dependency = FixturesDir() + L"\\qbfixdep.dll";
+    {
+        Panel panel({}, [&](const TempDir& d) {
+            PutPlugins(d, {{L"dep.dll", L"needsdep"}});
+            ASSERT_TRUE(::CopyFileW(dependency.c_str(), (d / L"plugins\\qbfixdep.dll").c_str(), FALSE));
+            WriteBytes(d / L"qbplugins.dat", list);
+        });
+        ASSERT_TRUE(panel.Window());
+        EXPECT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"dep.dll"), {"dependency answered"}); }))
+            << "the library beside the plug-in was not found";
+        EXPECT_EQ(panel.Close(), 0u);
+    }
+    TempDir planted;
+    ASSERT_TRUE(::CopyFileW(dependency.c_str(), (planted / L"qbfixdep.dll").c_str(), FALSE));
+    OnPath path(planted.Path());
+    Panel panel({}, [&](const TempDir& d) {
+        PutPlugins(d, {{L"dep.dll", L"needsdep"}});
+        WriteBytes(d / L"qbplugins.dat", list);
+    });
+    ASSERT_TRUE(panel.Window());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }))
+        << "the plug-in was loaded with the library planted on PATH";
+    EXPECT_EQ(MessageBoxText(box), L"Ошибка загрузки библиотеки dep.dll");
+    CloseMessageBox(box);
+    EXPECT_FALSE(FileExists(panel.Folder() / L"plugins\\dep.dll.log"));
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
 TEST(PluginHost, ShippedAlarmClockIsListedByItsName) {
     Panel panel;
     ASSERT_TRUE(panel.Window());
