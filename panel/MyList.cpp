@@ -159,6 +159,11 @@ int Launcher::InsertItem(int tabIndex, int slot, int index, const ButtonData& b)
     item->Button = std::make_unique<ui::TMySpeedButton>();
     // Without a page there is nothing to make the button on.
     if (tab.Panel->Handle()) item->Button->Create(tab.Panel->Handle(), index, kButtonSize, item->Hint);
+    // Straight into its cell, not first at the page's corner.
+    if (item->Button->Handle()) {
+        const SlotPoint p = SlotPosition(slot, host_.IconsPerRow());
+        item->Button->Move(p.Left, p.Top);
+    }
     if (!item->Button->Handle()) {
         // No window to be had (the process's or the desktop's limits): the item stays.
         item->Button.reset();

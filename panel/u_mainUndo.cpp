@@ -9,7 +9,7 @@ namespace qb {
 
 namespace {
 constexpr UINT_PTR kTimerTabBar = 3;  // the tab bar's note after a tab went with its buttons
-constexpr UINT kTabBarNoteMs = 4000;
+constexpr UINT kTabBarNoteMs = 5000;
 // "Отменить удаление" comes right after the entry that deleted.
 constexpr int kUndoInButtonMenu = 4;  // after "Удалить"
 constexpr int kUndoInTabMenu = 2;     // after "Удалить закладку"

@@ -67,7 +67,10 @@ TEST(OrganizerUndo, DeletedAlarmComesBackFromTheMenuAndWithCtrlZ) {
                       " click 1"),
               0);
     ASSERT_TRUE(WaitFor([&] { return GridRows(main).size() == 3u; }));
-    EXPECT_EQ(GridRows(main), before);
+    // Every row as it was; the last column counts down with the ticks.
+    const auto after = GridRows(main);
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c) EXPECT_EQ(after[r][c], before[r][c]) << r << "," << c;
     EXPECT_TRUE(Ticked(AlarmBoxes(main)[1]));
 
     // Closing the list writes every alarm back as it was.

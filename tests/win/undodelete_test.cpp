@@ -56,6 +56,8 @@ void ChooseRow(Panel& panel, const std::vector<MenuRow>& rows, size_t k) {
     ::GetWindowRect(menu, &m);
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 30) + " " + std::to_string(rows[k].y) + " click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+    // Off the buttons, which a resting pointer would light.
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
 }
 
 void CloseMenu(Panel& panel) {
@@ -165,18 +167,19 @@ TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
     ::GetWindowRect(panel.Window(), &r);
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 200) + " " + std::to_string(r.top + 71) + " click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == panel.Window(); }));
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     INPUT in[4] = {};
     for (INPUT& i : in) i.type = INPUT_KEYBOARD;
     in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
     in[1].ki.wVk = in[2].ki.wVk = 'Z';
     in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
     ASSERT_EQ(::SendInput(4, in, sizeof(INPUT)), 4u);
-    ASSERT_TRUE(WaitFor([&] { return Buttons(page).size() == 3u; }));
-    const PageView back = View(page);
-    EXPECT_EQ(back.hints, before.hints);
-    EXPECT_EQ(back.tags, before.tags);
-    EXPECT_EQ(back.lefts, before.lefts);
-    EXPECT_TRUE(back.pixels == before.pixels);
+    // Back once it stands in its cell with its tag (the panel lays it out after making it).
+    ASSERT_TRUE(WaitFor([&] {
+        const PageView v = View(page);
+        return v.hints == before.hints && v.tags == before.tags && v.lefts == before.lefts;
+    }));
+    EXPECT_TRUE(View(page).pixels == before.pixels);
 
     // Deleted again, then a change: nothing is put back any more.
     ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteButton, reinterpret_cast<LPARAM>(Buttons(page)[1].window));
