@@ -48,12 +48,14 @@ int TOrganizerList::AddAlarm(DateTime alarmTime, int32_t activation, std::wstrin
     item.Text = OneLine(text);
     item.Id = nextId_++;
     items_.push_back(std::move(item));
+    deleted_.reset();
     return Count() - 1;
 }
 
 bool TOrganizerList::UpdateAlarm(int index, DateTime alarmTime, int32_t activation, std::wstring_view program,
                                  std::wstring_view text) {
     if (!Valid(index)) return false;
+    deleted_.reset();
     TOrgItem& item = items_[static_cast<size_t>(index)];
     item.AlarmTime = ClampDateTime(alarmTime);
     item.Activation = activation;
@@ -64,12 +66,21 @@ bool TOrganizerList::UpdateAlarm(int index, DateTime alarmTime, int32_t activati
 
 bool TOrganizerList::DeleteAlarm(int index) {
     if (!Valid(index)) return false;
+    deleted_.emplace(index, items_[static_cast<size_t>(index)]);
     items_.erase(items_.begin() + index);
     return true;
 }
 
+int TOrganizerList::RestoreDeleted() {
+    if (!deleted_) return -1;
+    const int index = std::min(deleted_->first, Count());
+    items_.insert(items_.begin() + index, std::move(deleted_->second));
+    deleted_.reset();
+    return index;
+}
+
 void TOrganizerList::StopAlarm(int index) {
-    if (Valid(index)) SetArmed(index, false, DateTime{});
+    if (Valid(index)) Arm(index, false, DateTime{});
 }
 
 void TOrganizerList::SetCountdown(int index, std::wstring_view text) {
@@ -78,6 +89,13 @@ void TOrganizerList::SetCountdown(int index, std::wstring_view text) {
 
 ArmResult TOrganizerList::SetArmed(int index, bool ticked, DateTime now) {
     if (!Valid(index)) return ArmResult::Disarmed;
+    const bool was = items_[static_cast<size_t>(index)].Armed;
+    const ArmResult r = Arm(index, ticked, now);
+    if (items_[static_cast<size_t>(index)].Armed != was) deleted_.reset();
+    return r;
+}
+
+ArmResult TOrganizerList::Arm(int index, bool ticked, DateTime now) {
     TOrgItem& item = items_[static_cast<size_t>(index)];
     if (ticked == item.Armed) return ticked ? ArmResult::Armed : ArmResult::Disarmed;
     if (ticked) {
@@ -115,7 +133,7 @@ TickResult TOrganizerList::Tick(DateTime now) {
 
 void TOrganizerList::RemoveFired(uint64_t tick) {
     if (tick == 0) return;
-    std::erase_if(items_, [tick](const TOrgItem& item) { return item.FiredBy == tick; });
+    if (std::erase_if(items_, [tick](const TOrgItem& item) { return item.FiredBy == tick; }) > 0) deleted_.reset();
 }
 
 }  // namespace qb

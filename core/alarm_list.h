@@ -4,8 +4,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datetime_text.h"
@@ -75,7 +77,13 @@ public:
     // alarm fires at the next tick). False for an index that names no alarm.
     bool UpdateAlarm(int index, DateTime alarmTime, int32_t activation, std::wstring_view program,
                      std::wstring_view text);
+    // The alarm deleted last is kept, with every field and its place, until the next
+    // change to the list (adding, changing, arming or disarming, another deletion, an alarm
+    // removed after it fired); the countdown of the ticks is no change.
     bool DeleteAlarm(int index);
+    bool CanRestoreDeleted() const { return deleted_.has_value(); }
+    // Puts the kept alarm back where it was; its index, or -1 when none is kept.
+    int RestoreDeleted();
     void StopAlarm(int index);
     void SetCountdown(int index, std::wstring_view text);
 
@@ -92,8 +100,10 @@ public:
 
 private:
     bool Valid(int index) const { return index >= 0 && index < Count(); }
+    ArmResult Arm(int index, bool ticked, DateTime now);
 
     std::vector<TOrgItem> items_;
+    std::optional<std::pair<int, TOrgItem>> deleted_;  // its index, and the alarm
     uint64_t nextId_ = 1;
     uint64_t nextTick_ = 1;
 };

@@ -20,6 +20,7 @@ enum : UINT {
     kCmdAddTab = 130,            // "Добавить закладку"
     kCmdDeleteTab = 131,         // "Удалить закладку"
     kCmdTabProperties = 132,     // "Свойства закладки"
+    kCmdUndoDelete = 133,        // "Отменить удаление": puts back what the last deletion took
     kCmdPowerOff = 140,          // "Выключить компьютер"
     kCmdReboot = 141,            // "Перезагрузить компьютер"
     kCmdLogOff = 142,            // "Завершение сеанса пользователя"

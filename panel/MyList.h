@@ -5,18 +5,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
 #include "Menu.h"
+#include "settings_file.h"
 
 namespace qb {
 
+struct TMyItem;
+
+// The model holds every value itself: a page or button whose window could not be made
+// (no window handles left) is still a tab or item, shown at the next start.
 struct TTabEntry {
     std::unique_ptr<ui::TMyPanel> Panel;  // the tab's page; its text is the tab's name
+    std::wstring Name;
     UINT MenuItem = 0;                    // its radio entry in the tab menu
     int MenuTag = 0;                      // the entry's tag: the tab's index
-    std::vector<ui::TMySpeedButton*> Buttons;  // in the order of their cells
+    std::vector<TMyItem*> Buttons;        // in the order of their cells
 };
 
 struct TMyItem {
@@ -29,7 +36,10 @@ struct TMyItem {
     bool SharedIcon = false;  // a system icon, never destroyed
     uint8_t Kind = 0;
     int32_t ShowMode = 1;
-    std::unique_ptr<ui::TMySpeedButton> Button;
+    std::wstring Hint;
+    int Tag = 0;   // its index in Items
+    int Slot = 0;  // its cell on its tab
+    std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made
     TTabEntry* Tab = nullptr;
 
     ~TMyItem();
@@ -46,6 +56,8 @@ struct PanelHost {
     std::function<void(int tag)> ButtonClicked;
     // The button menu, opened on a button or on the empty part of a page.
     std::function<void(HWND buttonOrPage, POINT screen)> PageMenu;
+    // After every change of a tab or button.
+    std::function<void()> Changed;
 };
 
 class TPanelList {
@@ -53,7 +65,7 @@ public:
     std::vector<std::unique_ptr<TTabEntry>> Tabs;
     int ActiveTab = 0;
     int Count() const { return static_cast<int>(Tabs.size()); }
-    std::wstring Name(int index) const { return Tabs[index]->Panel->Text(); }
+    std::wstring Name(int index) const { return Tabs[index]->Name; }
 };
 
 class TMyList {
@@ -73,12 +85,17 @@ public:
     int MaxButtonCount = 1;
 
     int AddTab(const std::wstring& name);
+    // A tab at a place among the others (the shown tab stays shown).
+    int InsertTab(int index, const std::wstring& name);
     void SelectTab(int index);
     void RenameTab(int index, const std::wstring& name);
     void DeleteTab(int index);
     int AddItem(int tab, const std::wstring& target, uint8_t kind, const std::wstring& hint,
                 const std::wstring& iconFile, int32_t iconIndex, const std::wstring& workDir,
                 const std::wstring& params, int32_t showMode);
+    // A button with every value given, at a cell of its tab and a place among all items.
+    int InsertItem(int tab, int slot, int index, const ButtonData& values);
+    ButtonData ItemData(int index);
     void DeleteItem(int index);
     void DeleteButton(int index);  // DeleteItem and close the gap in the tab's grid
     void UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint, const std::wstring& iconFile,
@@ -87,14 +104,21 @@ public:
     void UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
                                 const std::wstring& iconFile, int32_t iconIndex, int32_t showMode);
     void UpdatePanelHeight();
-    void SetSlot(ui::TMySpeedButton& button, int slot);
+    void SetSlot(TMyItem& item, int slot);
     int TabOfPage(HWND page) const;  // -1 when it is no tab's page
-    std::wstring Hint(int index) { return Items[index].Button->Text(); }
+    int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
+    std::wstring Hint(int index) { return Items[index].Hint; }
     void RemoveAll();  // at shut-down
+    // Buttons and pages whose windows could not be made since the last call.
+    int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }
 
 private:
     void SetIcon(TMyItem& item);
+    void Changed() {
+        if (host_.Changed) host_.Changed();
+    }
     PanelHost host_;
+    int missingWindows_ = 0;
 };
 
 // The icon a button shows, and whether it is a shared system icon.

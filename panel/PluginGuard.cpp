@@ -121,13 +121,12 @@ std::wstring Hex(ULONG_PTR value) {
     return buf;
 }
 
-// The library whose image holds the address (VirtualQuery: there on every Windows).
+// The library whose image holds the address, by name.
 std::wstring ModuleOf(const void* address) {
-    MEMORY_BASIC_INFORMATION mbi{};
-    if (!address || !::VirtualQuery(address, &mbi, sizeof(mbi)) || mbi.Type != MEM_IMAGE || !mbi.AllocationBase)
-        return {};
+    HMODULE module = ModuleOfAddress(address);
+    if (!module) return {};
     wchar_t path[MAX_PATH * 2];
-    const DWORD n = ::GetModuleFileNameW(static_cast<HMODULE>(mbi.AllocationBase), path, MAX_PATH * 2);
+    const DWORD n = ::GetModuleFileNameW(module, path, MAX_PATH * 2);
     if (n == 0 || n >= MAX_PATH * 2) return {};
     const std::wstring full(path, n);
     return full.substr(full.find_last_of(L"\\/") + 1);
@@ -163,10 +162,84 @@ std::wstring FaultText(const PluginFault& f) {
 
 }  // namespace
 
-bool GuardedCall(void (*fn)(void*), void* arg, std::wstring& error) {
+// VirtualQuery: there on every Windows.
+HMODULE ModuleOfAddress(const void* address) {
+    MEMORY_BASIC_INFORMATION mbi{};
+    if (!address || !::VirtualQuery(address, &mbi, sizeof(mbi)) || mbi.Type != MEM_IMAGE || !mbi.AllocationBase)
+        return nullptr;
+    return static_cast<HMODULE>(mbi.AllocationBase);
+}
+
+bool GuardedCall(void (*fn)(void*), void* arg, std::wstring& error, const void** faultAddress) {
     if (QbPluginCall(fn, arg) == 0) return true;
     error = FaultText(g_fault);
+    if (faultAddress) *faultAddress = g_fault.Address;
     return false;
 }
+
+namespace {
+
+int g_watchDepth = 0;
+bool g_watched = false;  // a fault was noted
+PluginFault g_watchedFault;
+DWORD g_watchThread = 0;  // the user-interface thread: faults of other threads are theirs
+
+bool IsFault(DWORD code) {
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_STACK_OVERFLOW:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+        return true;
+    }
+    return false;
+}
+
+// Sees every exception first and only takes note: who handles it is unchanged.
+LONG CALLBACK NoteFault(EXCEPTION_POINTERS* info) {
+    if (g_watchDepth > 0 && !g_watched && ::GetCurrentThreadId() == g_watchThread && info &&
+        info->ExceptionRecord && IsFault(info->ExceptionRecord->ExceptionCode)) {
+        const EXCEPTION_RECORD& r = *info->ExceptionRecord;
+        g_watchedFault.Code = r.ExceptionCode;
+        g_watchedFault.Address = r.ExceptionAddress;
+        g_watchedFault.Parameters = r.NumberParameters;
+        for (DWORD i = 0; i < 2; ++i)
+            g_watchedFault.Information[i] = i < r.NumberParameters ? r.ExceptionInformation[i] : 0;
+        g_watched = true;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+FaultWatch::FaultWatch() {
+    // Bound at run time: systems before XP have no vectored handlers (and no watch).
+    static const bool installed = [] {
+        using Add = PVOID(WINAPI*)(ULONG, PVECTORED_EXCEPTION_HANDLER);
+        const auto add = reinterpret_cast<Add>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "AddVectoredExceptionHandler")));
+        return add && add(1, NoteFault) != nullptr;
+    }();
+    (void)installed;
+    if (g_watchDepth++ == 0) {
+        g_watched = false;
+        g_watchThread = ::GetCurrentThreadId();
+    }
+}
+
+FaultWatch::~FaultWatch() { --g_watchDepth; }
+
+bool FaultWatch::Take(std::wstring& error, const void*& address) {
+    if (!g_watched) return false;
+    g_watched = false;
+    error = FaultText(g_watchedFault);
+    address = g_watchedFault.Address;
+    return true;
+}
+
+void FaultWatch::Forget() { g_watched = false; }
 
 }  // namespace qb

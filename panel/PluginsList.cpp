@@ -1,5 +1,6 @@
 #include "PluginsList.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "LibrarySearch.h"
@@ -7,6 +8,7 @@
 #include "PluginGuard.h"
 #include "MyCtrls.h"
 #include "PluginApi.h"
+#include "plugin_host_rules.h"
 #include "plugin_list_file.h"
 #include "cp1251.h"
 
@@ -41,6 +43,7 @@ bool TPluginsList::CallPluginCode(const std::wstring& fileName, void (*thunk)(vo
     } catch (...) {
         error = L"External exception in module '" + fileName + L"'.";
     }
+    FaultWatch::Forget();  // reported here, not again by the message loop
     ::MessageBoxW(Owner(), error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
     return false;
 }
@@ -83,7 +86,8 @@ void TPluginsList::AddPlugin(const std::wstring& fileName, const std::wstring& p
 
 void TPluginsList::RemovePlugin(int index) {
     if (index < 0 || index >= Count()) return;
-    EndPlugin(index, true);
+    // One that asked to be stopped is stopped as it asked, with its mark cleared.
+    EndPlugin(index, !Items[index]->StopAsked);
     panelMenu_.RemoveItem(Items[index]->PanelMenuItem);
     trayMenu_.RemoveItem(Items[index]->TrayMenuItem);
     Items.erase(Items.begin() + index);
@@ -124,13 +128,18 @@ bool TPluginsList::RunPlugin(int index) {
     }
     if (!ShowPlugin(index)) return false;  // running, but it failed to show: the mark stays
     if (index >= Count()) return false;
-    Items[index]->AutoStart = 1;
+    // A plug-in that asked to be stopped while it started keeps its request.
+    if (!Items[index]->StopAsked) Items[index]->AutoStart = 1;
     return Items[index]->LibHandle != nullptr;
 }
 
 void TPluginsList::EndPlugin(int index, bool byHost) {
     if (index < 0 || index >= Count()) return;
     TPlugin& p = *Items[index];
+    if (p.StopAsked) {
+        p.StopAsked = false;
+        --asked_;
+    }
     if (!p.LibHandle) return;
     const HMODULE module = p.LibHandle;
     if (auto stop = Export<TStopPlugin>(module, QB_PLUGIN_STOP)) {
@@ -158,7 +167,8 @@ void TPluginsList::EndPlugin(int index, bool byHost) {
 bool TPluginsList::ShowPlugin(int index) {
     if (index < 0 || index >= Count()) return true;
     if (!Items[index]->LibHandle && !RunPlugin(index)) return false;  // which shows it once started
-    if (index >= Count() || !Items[index]->LibHandle) return true;
+    // One that asked to be stopped is shown nothing more.
+    if (index >= Count() || !Items[index]->LibHandle || Items[index]->StopAsked) return true;
     const HMODULE module = Items[index]->LibHandle;
     if (auto show = Export<TShowForm>(module, QB_PLUGIN_SHOWFORM)) {
         const std::wstring fileName = Items[index]->FileName;
@@ -196,13 +206,16 @@ std::wstring TPluginsList::QueryPluginName(const std::wstring& fileName) {
         return name;
     }
     if (auto get = Export<TGetPluginName>(module, QB_PLUGIN_GETNAME)) {
-        const char* text = nullptr;
-        if (!CallPlugin(fileName, [&] { text = get(); })) {
+        // Read and copied inside the guard: the text is the plug-in's own, and a pointer
+        // that leads nowhere faults in the reading.
+        std::string text;
+        if (!CallPlugin(fileName, [&] {
+                if (const char* p = get()) text = p;
+            })) {
             KeepLoaded(module);
             return name;
         }
-        // Copied before the library goes: the text is the plug-in's own.
-        if (text) name = FromCp1251(text);
+        name = FromCp1251(text);
     } else {
         Message(L"Ошибка: функция GetPluginName не найдена");
     }
@@ -239,7 +252,17 @@ bool TPluginsList::LoadPluginList() {
             return true;
         }
         const PluginListLoad load = ParsePluginList(bytes);
-        for (const PluginEntry& e : load.Entries) AddPlugin(e.FileName, e.PluginName, e.AutoStart);
+        // A path would load a library from anywhere: only names inside "plugins" count.
+        std::wstring skipped;
+        for (const PluginEntry& e : load.Entries) {
+            if (IsBarePluginFileName(e.FileName))
+                AddPlugin(e.FileName, e.PluginName, e.AutoStart);
+            else
+                skipped += L"\r\n" + e.FileName;
+        }
+        if (!skipped.empty())
+            Message(L"В файле qbplugins.dat пропущены плагины не из папки plugins (допускается только имя файла):" +
+                    skipped + KeepBackup(path));
         if (load.Failed) {
             // A damaged list starts nothing this time.
             Message(load.Error + KeepBackup(path));
@@ -269,8 +292,85 @@ void TPluginsList::StopRequested(int index) {
         ::MessageBoxW(host_, text.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
         return;
     }
-    Items[index]->AutoStart = 0;
-    EndPlugin(index, false);
+    TPlugin& p = *Items[index];
+    p.AutoStart = 0;
+    if (p.LibHandle && !p.StopAsked) {
+        p.StopAsked = true;
+        ++asked_;
+    }
+}
+
+void TPluginsList::RunAskedStops() {
+    for (int i = 0; asked_ > 0 && i < Count(); ++i)
+        if (Items[i]->StopAsked) EndPlugin(i, false);
+}
+
+int TPluginsList::PluginAt(const void* address) const {
+    const HMODULE module = ModuleOfAddress(address);
+    if (!module) return -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Items[i]->LibHandle == module) return i;
+    return -1;
+}
+
+bool TPluginsList::InAbandoned(const void* address) const {
+    const HMODULE module = ModuleOfAddress(address);
+    return module && std::find(abandoned_.begin(), abandoned_.end(), module) != abandoned_.end();
+}
+
+namespace {
+
+struct Inert {
+    HMODULE Module;
+    std::vector<HWND> TopLevel;  // the plug-in's own, to destroy
+};
+
+bool MadeBy(HWND w, HMODULE module) {
+    return reinterpret_cast<HMODULE>(::GetWindowLongPtrW(w, GWLP_HINSTANCE)) == module ||
+           reinterpret_cast<HMODULE>(::GetClassLongPtrW(w, GCLP_HMODULE)) == module;
+}
+
+// A window the plug-in made whose procedure is the plug-in's own gets the default one:
+// destroying it, or anything sent to it later, then runs none of the plug-in's code.
+BOOL CALLBACK MakeInert(HWND w, LPARAM lp) {
+    auto* inert = reinterpret_cast<Inert*>(lp);
+    if (!MadeBy(w, inert->Module)) return TRUE;
+    const bool wide = ::IsWindowUnicode(w);
+    const LONG_PTR proc = wide ? ::GetWindowLongPtrW(w, GWLP_WNDPROC) : ::GetWindowLongPtrA(w, GWLP_WNDPROC);
+    if (ModuleOfAddress(reinterpret_cast<const void*>(proc)) == inert->Module) {
+        const LONG_PTR def = reinterpret_cast<LONG_PTR>(wide ? &::DefWindowProcW : &::DefWindowProcA);
+        if (wide)
+            ::SetWindowLongPtrW(w, GWLP_WNDPROC, def);
+        else
+            ::SetWindowLongPtrA(w, GWLP_WNDPROC, def);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK MakeTreeInert(HWND w, LPARAM lp) {
+    auto* inert = reinterpret_cast<Inert*>(lp);
+    ::EnumChildWindows(w, MakeInert, lp);
+    MakeInert(w, lp);
+    if (MadeBy(w, inert->Module)) inert->TopLevel.push_back(w);
+    return TRUE;
+}
+
+}  // namespace
+
+void TPluginsList::GiveUp(int index) {
+    if (index < 0 || index >= Count() || !Items[index]->LibHandle) return;
+    TPlugin& p = *Items[index];
+    Inert inert{p.LibHandle, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MakeTreeInert, reinterpret_cast<LPARAM>(&inert));
+    for (HWND w : inert.TopLevel)
+        if (::IsWindow(w)) ::DestroyWindow(w);
+    KeepLoaded(p.LibHandle);
+    p.LibHandle = nullptr;
+    if (p.StopAsked) {
+        p.StopAsked = false;
+        --asked_;
+    }
+    Changed(index);
 }
 
 }  // namespace qb

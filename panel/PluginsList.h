@@ -20,6 +20,7 @@ struct TPlugin {
     uint8_t AutoStart = 0;
     UINT PanelMenuItem = 0;  // in pmuPlugins
     UINT TrayMenuItem = 0;   // under the tray menu's "Plugins"
+    bool StopAsked = false;  // its stop request waits until its code has returned
 };
 
 class TPluginsList {
@@ -48,8 +49,19 @@ public:
     void ScanPlugins();
     bool LoadPluginList();  // with the auto-start entries started; true when the file was read
     bool SavePluginList();  // false when the file could not be written (reported)
-    // WM_PLUGINNOTIFY with an index: the plug-in asks to be stopped.
+    // WM_PLUGINNOTIFY with an index: the plug-in asks to be stopped. The request may come
+    // while its own code still runs below (a message box it opened after posting it), so
+    // it is only noted here and carried out by RunAskedStops.
     void StopRequested(int index);
+    // From the message loop, between two messages: no plug-in code is running then.
+    void RunAskedStops();
+    // The running plug-in whose library holds the address; -1 when none does.
+    int PluginAt(const void* address) const;
+    // Whether the address lies in a library that was given up.
+    bool InAbandoned(const void* address) const;
+    // A plug-in whose code faulted: its windows are made inert and destroyed, it counts as
+    // stopped, and none of its code is called again (its library stays loaded).
+    void GiveUp(int index);
 
 private:
     // Calls into the plug-in's code. An error raised there (a C++ exception, or a fault
@@ -71,6 +83,7 @@ private:
     ui::PopupMenu& panelMenu_;
     ui::PopupMenu& trayMenu_;
     std::vector<HMODULE> abandoned_;
+    int asked_ = 0;  // plug-ins with StopAsked
 };
 
 }  // namespace qb

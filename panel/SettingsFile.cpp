@@ -64,12 +64,10 @@ bool TfrmMain::SaveSettings() {
     d.ExcludedPrograms = Opt.ExcludedPrograms;
     for (const auto& tab : model_->Panels.Tabs) {
         TabData t;
-        t.Name = tab->Panel->Text();
-        for (const ui::TMySpeedButton* button : tab->Buttons) {
-            const TMyItem& item = model_->Items[button->Tag()];
-            t.Buttons.push_back({item.Target, item.Kind, button->Text(), item.IconFile, item.IconIndex, item.WorkDir,
-                                 item.Params, item.ShowMode});
-        }
+        t.Name = tab->Name;
+        for (const TMyItem* item : tab->Buttons)
+            t.Buttons.push_back({item->Target, item->Kind, item->Hint, item->IconFile, item->IconIndex, item->WorkDir,
+                                 item->Params, item->ShowMode});
         d.Tabs.push_back(std::move(t));
     }
     std::wstring error;

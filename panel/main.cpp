@@ -105,10 +105,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         frmMain.FinishStartUp();
 
         MSG m;
-        while (::GetMessageW(&m, nullptr, 0, 0) > 0) {
-            ::TranslateMessage(&m);
-            ::DispatchMessageW(&m);
-        }
+        while (::GetMessageW(&m, nullptr, 0, 0) > 0) frmMain.RunMessage(m);
         restart = frmMain.Opt.RestartRequested;
         // Destroyed in reverse order of creation; the main window's shut-down saves.
         frmSettings.Destroy();

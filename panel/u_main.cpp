@@ -14,6 +14,7 @@
 #include "quillbank.h"
 #include "text_rules.h"
 #include "u_Edit.h"
+#include "PluginGuard.h"
 #include "Power.h"
 #include "WindowDrag.h"
 #include "u_Funcs.h"
@@ -28,6 +29,8 @@ constexpr COLORREF kHeaderBottom = RGB(255, 255, 255);
 constexpr int kHeaderHeight = 64;
 constexpr int kTabBarHeight = 14;
 constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT_PTR kTimerReport = 2;  // retries a report that could not be shown
+constexpr UINT WM_REPORTMISSING = WM_APP + 1;
 constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 
 Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
@@ -116,6 +119,7 @@ void TfrmMain::Create() {
     tips_.Create(hwnd_);
     CreateControls();
     StartUp();
+    NoteMissingWindows();
     // Created visible: shown at the position read, once the start-up sequence has run.
     ::ShowWindow(hwnd_, SW_SHOW);
     ::SetTimer(hwnd_, kTimer1, 50, nullptr);
@@ -247,6 +251,10 @@ void TfrmMain::CreateControls() {
     host.ShowTabName = [this](const std::wstring& name) { pnlActivePanel.SetText(name); };
     host.ButtonClicked = [this](int tag) {
         if (tag >= 0 && tag < model_->Items.Count()) OpenItem(model_->Items[tag], hwnd_);
+    };
+    // Any change but the putting back ends what can be put back.
+    host.Changed = [this] {
+        if (!restoring_) ForgetDeletion();
     };
     host.PageMenu = [this](HWND source, POINT pt) {
         menuButton_ = source;
@@ -551,14 +559,116 @@ void TfrmMain::OnHotKey(WPARAM id) {
     }
 }
 
+namespace {
+void DispatchThunk(void* m) {
+    ::TranslateMessage(static_cast<MSG*>(m));
+    ::DispatchMessageW(static_cast<MSG*>(m));
+}
+}  // namespace
+
+void TfrmMain::RunMessage(MSG& m) {
+    // A timer of a given-up plug-in would call into it again.
+    if (m.message == WM_TIMER && m.lParam && plugins_->InAbandoned(reinterpret_cast<const void*>(m.lParam))) {
+        ::KillTimer(m.hwnd, m.wParam);
+        return;
+    }
+    // Ctrl+Z on the panel (not in its inline editor, which undoes its own typing).
+    if (m.message == WM_KEYDOWN && m.wParam == 'Z' && (::GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(::GetKeyState(VK_MENU) & 0x8000) && (m.hwnd == hwnd_ || ::IsChild(hwnd_, m.hwnd)) &&
+        m.hwnd != edtPanelRename) {
+        UndoDeletion();
+        return;
+    }
+    std::wstring error;
+    const void* where = nullptr;
+    bool faulted = false;
+    {
+        FaultWatch watch;
+        try {
+            faulted = !GuardedCall(DispatchThunk, &m, error, &where);
+        } catch (const std::exception& e) {
+            faulted = true;
+            error = FromCp1251(e.what());
+        } catch (...) {
+            faulted = true;
+            error = L"External exception.";
+        }
+        // One that the system swallowed (a timer procedure, a window procedure called back
+        // by the window manager) counts when it was in a plug-in's code.
+        std::wstring noted;
+        const void* at = nullptr;
+        if (!faulted && FaultWatch::Take(noted, at)) {
+            if (plugins_->PluginAt(at) >= 0) {
+                faulted = true;
+                error = noted;
+                where = at;
+            } else if (m.message == WM_TIMER && plugins_->InAbandoned(at)) {
+                ::KillTimer(m.hwnd, m.wParam);  // a timer of a given-up plug-in, found by its fault
+            }
+        }
+    }
+    if (faulted) {
+        // Whatever comes next, the user's buttons and plug-in list are on disk first.
+        SaveSettings();
+        plugins_->SavePluginList();
+        const int index = plugins_->PluginAt(where);
+        if (index >= 0) {
+            // The timer that ran into it (its procedure's address is not always in lParam).
+            if (m.message == WM_TIMER) ::KillTimer(m.hwnd, m.wParam);
+            error += L"\r\n\r\nПлагин " + plugins_->Items[index]->FileName + L" отключен.";
+            plugins_->GiveUp(index);
+        }
+        ::MessageBoxW(hwnd_, error.c_str(), kTitle, MB_OK | MB_ICONERROR);
+    }
+    plugins_->RunAskedStops();
+}
+
+// Buttons whose windows could not be made are reported once per action that made them,
+// after it: the report then counts them all.
+void TfrmMain::NoteMissingWindows() {
+    if (!model_) return;
+    const int n = model_->TakeMissingWindows();
+    if (n == 0) return;
+    if (missingWindows_ == 0) ::PostMessageW(hwnd_, WM_REPORTMISSING, 0, 0);
+    missingWindows_ += n;
+}
+
+void TfrmMain::ReportMissingWindows() {
+    if (missingWindows_ == 0) return;
+    const int n = missingWindows_;
+    const std::wstring text = L"Системе не хватает ресурсов для новых окон. Не удалось показать кнопок: " +
+                              std::to_wstring(n) +
+                              L".\r\nОни сохранены и появятся после перезапуска программы.";
+    // A box needs windows too: without them it is tried again a little later.
+    if (::MessageBoxW(hwnd_, text.c_str(), kTitle, MB_OK | MB_ICONWARNING) == 0) {
+        ::SetTimer(hwnd_, kTimerReport, 2000, nullptr);
+        return;
+    }
+    ::KillTimer(hwnd_, kTimerReport);
+    // What went missing while the box was open is told next.
+    missingWindows_ -= n;
+    if (missingWindows_ > 0) ::PostMessageW(hwnd_, WM_REPORTMISSING, 0, 0);
+}
+
 LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (startingUp_ && HoldDuringStartUp(msg, wParam, lParam)) return 0;
+    const LRESULT r = Dispatch(msg, wParam, lParam);
+    NoteMissingWindows();
+    return r;
+}
+
+LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_REPORTMISSING:
+        ReportMissingWindows();
+        return 0;
     case WM_SIZE:
         LayoutButtonArea();
         return 0;
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Timer();
+        if (wParam == kTimerReport) ReportMissingWindows();
+        if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         return 0;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;

@@ -1,6 +1,7 @@
 // The main window: the panel itself.
 #pragma once
 #include <memory>
+#include <optional>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -11,6 +12,7 @@
 #include "MyList.h"
 #include "Options.h"
 #include "PluginsList.h"
+#include "deleted_items.h"
 #include "placement.h"
 
 namespace qb {
@@ -43,11 +45,18 @@ public:
     void HidePanel();
     // Ends the message loop; with restart, a new copy starts after this one has saved.
     void Quit(bool restart);
+    // One message of the program's loop. A plug-in whose code faults on it is given up
+    // (the panel's files saved first, the fault reported) and the panel goes on; stop
+    // requests of plug-ins are carried out after it, once no plug-in code runs.
+    void RunMessage(MSG& m);
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    void NoteMissingWindows();
+    void ReportMissingWindows();
     void CreateControls();
     void StartUp();
     void ShutDown();
@@ -82,6 +91,12 @@ private:
     void AddFileFromDialog();
     void AddFolderFromBrowser();
     void DeleteShownTab();
+    void DeleteButtonUndoably(int tag);
+    void RememberDeletion(Deletion d);
+    void ForgetDeletion();
+    void UndoDeletion();
+    void EndTabBarNote();
+    bool IsTabBarNoteTimer(UINT_PTR id) const;
     void OnDropFiles(HDROP drop);
     static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void PopupAtCursor(ui::PopupMenu& menu);
@@ -118,6 +133,9 @@ private:
     bool startingUp_ = true;
     std::vector<std::wstring> heldPaths_;
     std::vector<MSG> heldPosts_;
+    int missingWindows_ = 0;  // buttons without windows not yet reported
+    std::optional<Deletion> deletion_;  // what "Отменить удаление" puts back
+    bool restoring_ = false;
     TfrmEdit* frmEdit_ = nullptr;
     TfrmSettings* frmSettings_ = nullptr;
 };

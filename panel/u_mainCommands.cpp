@@ -148,15 +148,6 @@ void TfrmMain::AddFolderFromBrowser() {
         model_->AddItem(model_->Panels.ActiveTab, *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
-void TfrmMain::DeleteShownTab() {
-    const int a = model_->Panels.ActiveTab;
-    // The last tab is replaced by an empty tab "New".
-    if (model_->Panels.Count() == 1) model_->AddTab(L"New");
-    model_->SelectTab(0);
-    model_->DeleteTab(a);
-    model_->SelectTab(0);
-}
-
 void TfrmMain::OnDropFiles(HDROP drop) {
     const UINT n = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
@@ -169,12 +160,7 @@ void TfrmMain::OnDropFiles(HDROP drop) {
     ::DragFinish(drop);
 }
 
-int TfrmMain::TagOfButton(HWND button) const {
-    if (!button) return -1;
-    for (int i = 0; i < model_->Items.Count(); ++i)
-        if (model_->Items.Items[i]->Button->Handle() == button) return i;
-    return -1;
-}
+int TfrmMain::TagOfButton(HWND button) const { return model_->TagOfButton(button); }
 
 bool TfrmMain::OnCommand(UINT id, HWND control) {
     // Commands on a button act on the button given, or on the one the menu was opened on.
@@ -184,7 +170,10 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         if (const int tag = TagOfButton(button); tag >= 0 && frmEdit_) frmEdit_->EditItem(tag);
         return true;
     case kCmdDeleteButton:
-        if (const int tag = TagOfButton(button); tag >= 0) model_->DeleteButton(tag);
+        if (const int tag = TagOfButton(button); tag >= 0) DeleteButtonUndoably(tag);
+        return true;
+    case kCmdUndoDelete:
+        UndoDeletion();
         return true;
     case kCmdButtonProperties:
         if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Items[tag].Target);

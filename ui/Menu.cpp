@@ -3,9 +3,14 @@
 namespace qb::ui {
 
 UINT CommandRegistry::Add(std::function<void()> handler, UINT fixedId) {
-    const UINT id = fixedId ? fixedId : next_++;
-    handlers_[id] = std::move(handler);
+    const UINT id = fixedId ? fixedId : ids_.Take();
+    if (id) handlers_[id] = std::move(handler);
     return id;
+}
+
+void CommandRegistry::Remove(UINT id) {
+    handlers_.erase(id);
+    ids_.Give(id);
 }
 
 bool CommandRegistry::Run(UINT id) {
@@ -26,14 +31,20 @@ PopupMenu::~PopupMenu() {
 }
 
 UINT PopupMenu::AddItem(const std::wstring& caption, std::function<void()> handler, UINT fixedId, bool radio) {
+    return InsertItem(Count(), caption, std::move(handler), fixedId, radio);
+}
+
+UINT PopupMenu::InsertItem(int position, const std::wstring& caption, std::function<void()> handler, UINT fixedId,
+                           bool radio) {
     const UINT id = registry_.Add(std::move(handler), fixedId);
+    if (!id) return 0;
     MENUITEMINFOW mii{};
     mii.cbSize = sizeof(mii);
     mii.fMask = MIIM_ID | MIIM_STRING | MIIM_FTYPE;
     mii.fType = MFT_STRING | (radio ? MFT_RADIOCHECK : 0);
     mii.wID = id;
     mii.dwTypeData = const_cast<wchar_t*>(caption.c_str());
-    ::InsertMenuItemW(menu_.get(), Count(), TRUE, &mii);
+    ::InsertMenuItemW(menu_.get(), static_cast<UINT>(position), TRUE, &mii);
     return id;
 }
 
@@ -44,6 +55,7 @@ void PopupMenu::AddSubmenu(const std::wstring& caption, HMENU submenu) {
 }
 
 void PopupMenu::RemoveItem(UINT id) {
+    if (!id) return;  // an item never made; 0 would name a separator
     ::DeleteMenu(menu_.get(), id, MF_BYCOMMAND);
     registry_.Remove(id);
 }

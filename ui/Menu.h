@@ -7,20 +7,24 @@
 #include <string>
 
 #include "Handles.h"
+#include "plugin_host_rules.h"
 
 namespace qb::ui {
 
 class CommandRegistry {
 public:
-    // Fixed ids below kFirstDynamicId are the form's own; dynamic items get fresh ids.
+    // Fixed ids below kFirstDynamicId are the form's own; dynamic items get free ids up
+    // to kLastDynamicId, the most that WM_COMMAND carries.
     static constexpr UINT kFirstDynamicId = 0x1000;
+    static constexpr UINT kLastDynamicId = 0xFFFF;
+    // 0 when every dynamic id is in use: no item is made then.
     UINT Add(std::function<void()> handler, UINT fixedId = 0);
-    void Remove(UINT id) { handlers_.erase(id); }
+    void Remove(UINT id);
     bool Run(UINT id);  // false when the id is not registered
 
 private:
     std::map<UINT, std::function<void()>> handlers_;
-    UINT next_ = kFirstDynamicId;
+    CommandIdPool ids_{kFirstDynamicId, kLastDynamicId};
 };
 
 class PopupMenu {
@@ -32,6 +36,10 @@ public:
 
     HMENU Handle() const { return menu_.get(); }
     UINT AddItem(const std::wstring& caption, std::function<void()> handler, UINT fixedId = 0, bool radio = false);
+    // The same, at a position among the menu's entries (separators count).
+    UINT InsertItem(int position, const std::wstring& caption, std::function<void()> handler, UINT fixedId = 0,
+                    bool radio = false);
+    bool HasItem(UINT id) const { return id && ::GetMenuState(menu_.get(), id, MF_BYCOMMAND) != static_cast<UINT>(-1); }
     void AddSeparator();
     void AddSubmenu(const std::wstring& caption, HMENU submenu);
     void RemoveItem(UINT id);

@@ -95,7 +95,7 @@ void TfrmMain::Create(HWND owner) {
     StringGrid1 = ::CreateWindowExW(
         0, L"ListBox", L"StringGrid1",
         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-            LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+            LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT,
         b, b + 13, kWidth - 2 * b, kHeight - 2 * b - 13, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGridId)),
         ui::Instance(), nullptr);
     ::SendMessageW(StringGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
@@ -308,6 +308,10 @@ void TfrmMain::pmuOrganizerPopup(POINT screen) {
     }
     pmuOrganizer.SetEnabled(kN2, onAlarm);
     pmuOrganizer.SetEnabled(kN3, onAlarm);
+    // Offered after "Удалить будильник" while the alarm deleted last can be put back.
+    if (Alarms_.CanRestoreDeleted() && !pmuOrganizer.HasItem(kN5))
+        pmuOrganizer.AddItem(L"Отменить удаление", [this] { N5Click(); }, kN5);
+    if (!Alarms_.CanRestoreDeleted() && pmuOrganizer.HasItem(kN5)) pmuOrganizer.RemoveItem(kN5);
 }
 
 void TfrmMain::N4Click() { Editor().OpenToAdd(); }
@@ -320,6 +324,13 @@ void TfrmMain::N2Click() {
 void TfrmMain::N3Click() {
     const int row = CurrentRow();
     if (row >= 0) DeleteAlarm(row);
+}
+
+void TfrmMain::N5Click() {
+    const int row = Alarms_.RestoreDeleted();
+    if (row < 0) return;
+    SyncRows();
+    ::SendMessageW(StringGrid1, LB_SETCURSEL, row, 0);
 }
 
 // ---- the file
@@ -472,11 +483,27 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND:
         if (lParam == 0) {
-            commands_.Run(LOWORD(wParam));
+            if (LOWORD(wParam) == kN5)
+                N5Click();  // also from outside while the menu does not show it
+            else
+                commands_.Run(LOWORD(wParam));
         } else if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) != StringGrid1) {
             CheckBoxClick(reinterpret_cast<HWND>(lParam));
         }
         return 0;
+    case WM_VKEYTOITEM:
+        // Ctrl+Z in the list puts back the alarm deleted last.
+        if (LOWORD(wParam) == 'Z' && (::GetKeyState(VK_CONTROL) & 0x8000) && !(::GetKeyState(VK_MENU) & 0x8000)) {
+            N5Click();
+            return -2;
+        }
+        return -1;
+    case WM_KEYDOWN:
+        if (wParam == 'Z' && (::GetKeyState(VK_CONTROL) & 0x8000) && !(::GetKeyState(VK_MENU) & 0x8000)) {
+            N5Click();
+            return 0;
+        }
+        break;
     case WM_DRAWITEM: {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (di->hwndItem == StringGrid1) DrawCell(*di);

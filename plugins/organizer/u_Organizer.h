@@ -19,7 +19,7 @@ class TfrmMain : public ui::Window {
 public:
     static constexpr const wchar_t* kClass = L"TfrmMain";
     // Fixed command ids of pmuOrganizer, so the commands can be driven from outside.
-    enum : UINT { kN4 = 104, kN2 = 102, kN3 = 103 };
+    enum : UINT { kN4 = 104, kN2 = 102, kN3 = 103, kN5 = 105 };  // kN5: "Отменить удаление"
 
     void Create(HWND owner);  // FormCreate: the list, the grid's columns, the timer
     ~TfrmMain() override;
@@ -54,6 +54,7 @@ private:
     void N4Click();
     void N2Click();
     void N3Click();
+    void N5Click();  // puts back the alarm deleted last
     void DrawCell(const DRAWITEMSTRUCT& di);
 
     // Brings the grid rows and the check boxes in step with Alarms_.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "datetime_text_locales.h"
 
 using namespace qb;
@@ -259,4 +261,62 @@ TEST(AlarmTick, AnEmptyListHasNothingToDo) {
     EXPECT_TRUE(r.Fired.empty());
     list.RemoveFired(r.Tick);
     EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(AlarmList, DeletedAlarmComesBackInItsPlaceWithEveryField) {
+    TOrganizerList list;
+    list.AddAlarm(At(2097, 1, 1), 0, L"", L"first");
+    const int armed = AddArmed(list, Plus(kMoment, 3600 * kSecond), 7);
+    list.UpdateAlarm(armed, Plus(kMoment, 3600 * kSecond), 7, L"C:\\run.exe", L"line one,\"line two\"");
+    list.AddAlarm(At(2097, 1, 3), 2, L"", L"third");
+    list.Tick(kMoment);  // its countdown runs
+    const TOrgItem before = list[armed];
+    ASSERT_FALSE(list.CanRestoreDeleted());
+    EXPECT_EQ(list.RestoreDeleted(), -1);
+
+    ASSERT_TRUE(list.DeleteAlarm(armed));
+    EXPECT_EQ(list.Count(), 2);
+    list.Tick(Plus(kMoment, kSecond));  // ticks change no alarm of the user's
+    ASSERT_TRUE(list.CanRestoreDeleted());
+    EXPECT_EQ(list.RestoreDeleted(), armed);
+    ASSERT_EQ(list.Count(), 3);
+    const TOrgItem& back = list[armed];
+    EXPECT_EQ(back.AlarmTime.Ms, before.AlarmTime.Ms);
+    EXPECT_EQ(back.Activation, 7);
+    EXPECT_EQ(back.Program, L"C:\\run.exe");
+    EXPECT_EQ(back.Text, before.Text);
+    EXPECT_TRUE(back.Armed);
+    EXPECT_EQ(back.Countdown, before.Countdown);
+    EXPECT_EQ(back.Id, before.Id);
+    EXPECT_EQ(list[0].Text, L"first");
+    EXPECT_EQ(list[2].Text, L"third");
+    EXPECT_FALSE(list.CanRestoreDeleted()) << "once";
+}
+
+TEST(AlarmList, TheNextChangeEndsWhatCanBePutBack) {
+    const std::vector<std::pair<const char*, std::function<void(TOrganizerList&)>>> changes = {
+        {"add", [](TOrganizerList& l) { l.AddAlarm(At(2097, 2, 1), 0, L"", L""); }},
+        {"change", [](TOrganizerList& l) { l.UpdateAlarm(0, At(2097, 2, 1), 1, L"", L"x"); }},
+        {"arm", [](TOrganizerList& l) { l.SetArmed(0, true, kMoment); }},
+        {"fired and removed", [](TOrganizerList& l) { l.RemoveFired(l.Tick(Plus(kMoment, 2 * kSecond)).Tick); }},
+    };
+    for (const auto& [name, change] : changes) {
+        TOrganizerList list;
+        list.AddAlarm(At(2097, 1, 1), 0, L"", L"kept");
+        AddArmed(list, Plus(kMoment, kSecond));
+        list.AddAlarm(At(2097, 1, 2), 0, L"", L"deleted");
+        ASSERT_TRUE(list.DeleteAlarm(2));
+        ASSERT_TRUE(list.CanRestoreDeleted());
+        change(list);
+        EXPECT_FALSE(list.CanRestoreDeleted()) << name;
+    }
+    // A second deletion keeps only itself.
+    TOrganizerList list;
+    list.AddAlarm(At(2097, 1, 1), 0, L"", L"a");
+    list.AddAlarm(At(2097, 1, 2), 0, L"", L"b");
+    list.DeleteAlarm(0);
+    list.DeleteAlarm(0);
+    EXPECT_EQ(list.RestoreDeleted(), 0);
+    EXPECT_EQ(list[0].Text, L"b");
+    EXPECT_EQ(list.Count(), 1);
 }

@@ -1,0 +1,93 @@
+// "Отменить удаление": what one click of "Удалить" or "Удалить закладку" took away is
+// kept until the next change, and put back in its place from the menu that deleted it
+// or with Ctrl+Z.
+#include "u_main.h"
+
+#include "Commands.h"
+
+namespace qb {
+
+namespace {
+constexpr UINT_PTR kTimerTabBar = 3;  // the tab bar's note after a tab went with its buttons
+constexpr UINT kTabBarNoteMs = 5000;
+// "Отменить удаление" comes right after the entry that deleted.
+constexpr int kUndoInButtonMenu = 4;  // after "Удалить"
+constexpr int kUndoInTabMenu = 2;     // after "Удалить закладку"
+}  // namespace
+
+void TfrmMain::RememberDeletion(Deletion d) {
+    ForgetDeletion();
+    deletion_ = std::move(d);
+    const bool tab = deletion_->Kind == Deletion::What::Tab;
+    ui::PopupMenu& menu = tab ? static_cast<ui::PopupMenu&>(pmuPanels) : pmuButtons;
+    menu.InsertItem(tab ? kUndoInTabMenu : kUndoInButtonMenu, L"Отменить удаление",
+                    [this] { OnCommand(kCmdUndoDelete, nullptr); }, kCmdUndoDelete);
+}
+
+void TfrmMain::ForgetDeletion() {
+    if (!deletion_) return;
+    deletion_.reset();
+    if (pmuButtons.HasItem(kCmdUndoDelete)) pmuButtons.RemoveItem(kCmdUndoDelete);
+    if (pmuPanels.HasItem(kCmdUndoDelete)) pmuPanels.RemoveItem(kCmdUndoDelete);
+}
+
+void TfrmMain::DeleteButtonUndoably(int tag) {
+    Launcher& m = *model_;
+    if (tag < 0 || tag >= m.Items.Count()) return;
+    Deletion d;
+    d.Kind = Deletion::What::Button;
+    for (int t = 0; t < m.Panels.Count(); ++t)
+        if (m.Panels.Tabs[t].get() == m.Items[tag].Tab) d.Tab = t;
+    d.Buttons.push_back({tag, m.Items[tag].Slot, m.ItemData(tag)});
+    m.DeleteButton(tag);
+    RememberDeletion(std::move(d));
+}
+
+void TfrmMain::DeleteShownTab() {
+    Launcher& m = *model_;
+    const int a = m.Panels.ActiveTab;
+    Deletion d;
+    d.Kind = Deletion::What::Tab;
+    d.Tab = a;
+    d.TabName = m.Panels.Name(a);
+    for (const TMyItem* item : m.Panels.Tabs[a]->Buttons) d.Buttons.push_back({item->Tag, item->Slot, m.ItemData(item->Tag)});
+    SortForRestore(d.Buttons);
+    // The last tab is replaced by an empty tab "New".
+    d.ReplacedByNew = m.Panels.Count() == 1;
+    if (d.ReplacedByNew) m.AddTab(L"New");
+    m.SelectTab(0);
+    m.DeleteTab(a);
+    m.SelectTab(0);
+    const size_t gone = d.Buttons.size();
+    RememberDeletion(std::move(d));
+    if (gone > 0) {
+        pnlActivePanel.SetText(L"Удалено кнопок вместе с закладкой: " + std::to_wstring(gone));
+        ::SetTimer(hwnd_, kTimerTabBar, kTabBarNoteMs, nullptr);
+    }
+}
+
+void TfrmMain::UndoDeletion() {
+    if (!deletion_) return;
+    Deletion d = std::move(*deletion_);
+    ForgetDeletion();
+    Launcher& m = *model_;
+    restoring_ = true;
+    if (d.Kind == Deletion::What::Tab) {
+        m.InsertTab(d.Tab, d.TabName);
+        // The empty "New" that took the place of the only tab goes again.
+        if (d.ReplacedByNew && m.Panels.Count() == 2) m.DeleteTab(1);
+    }
+    for (const DeletedButton& b : d.Buttons) m.InsertItem(d.Tab, b.Slot, b.Index, b.Data);
+    m.SelectTab(d.Tab);
+    restoring_ = false;
+    EndTabBarNote();
+}
+
+void TfrmMain::EndTabBarNote() {
+    ::KillTimer(hwnd_, kTimerTabBar);
+    if (model_ && model_->Panels.Count() > 0) pnlActivePanel.SetText(model_->Panels.Name(model_->Panels.ActiveTab));
+}
+
+bool TfrmMain::IsTabBarNoteTimer(UINT_PTR id) const { return id == kTimerTabBar; }
+
+}  // namespace qb

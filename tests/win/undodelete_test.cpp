@@ -1,0 +1,195 @@
+// "Отменить удаление" on the real panel: a deleted tab with its buttons, and a deleted
+// button, come back whole and in their places, from the menu that deleted them or with
+// Ctrl+Z, until the next change.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include "Commands.h"
+
+using namespace qbt;
+
+namespace {
+
+std::string Button(const std::string& target, const std::string& hint, const std::string& iconFile, int iconIndex,
+                   const std::string& dir, const std::string& params, int show) {
+    return target + "\r\n0\r\n" + hint + "\r\n" + iconFile + "\r\n" + std::to_string(iconIndex) + "\r\n" + dir +
+           "\r\n" + params + "\r\n" + std::to_string(show) + "\r\n";
+}
+
+// Three tabs; the middle one holds buttons with every field set and icons of their own.
+std::string ThreeTabs(const std::wstring& testBin) {
+    const std::string rec(testBin.begin(), testBin.end());
+    std::string s = "Quillbank Settings File\r\n\x04" "A\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n145\r\n0\r\n7\r\n"
+                    "FALSE\r\nTRUE\r\n\x04" "P\r\n\x04" "I\r\n";
+    s += "\x02\r\nFirst\r\n" + Button("C:\\nowhere\\f1.txt", "f1", "", 0, "C:\\nowhere", "", 1);
+    s += "\x02\r\nSecond\r\n" + Button(rec + "\\launchrec.exe", "Rec two", rec + "\\launchrec.exe", 2, "C:\\work",
+                                       "/a /b", 3) +
+         Button("C:\\nowhere\\s2.txt", "s2", "", 0, "C:\\nowhere", "-x", 6) +
+         Button(rec + "\\launchrec.exe", "Rec one", rec + "\\launchrec.exe", 1, "C:\\", "", 1);
+    s += "\x02\r\nThird\r\n" + Button("C:\\nowhere\\t1.txt", "t1", "", 0, "C:\\nowhere", "", 1);
+    return s;
+}
+
+HWND TabBar(HWND panel) {
+    // The strip under the header that shows the tab's name.
+    HWND bar = ::ChildWindowFromPointEx(panel, POINT{20, 70}, CWP_ALL);
+    return bar != panel ? bar : nullptr;
+}
+
+// Opens the tab menu with a real right click on the tab bar; its entries as drawn.
+std::vector<MenuRow> OpenTabMenu(Panel& panel) {
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    EXPECT_EQ(Xdotool("mousemove " + std::to_string(r.left + 40) + " " + std::to_string(r.top + 71) + " click 3"), 0);
+    HWND menu = nullptr;
+    if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return {};
+    EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
+    return MenuRows(menu);
+}
+
+void ChooseRow(Panel& panel, const std::vector<MenuRow>& rows, size_t k) {
+    HWND menu = VisibleMenu(panel.Proc().Pid());
+    ASSERT_TRUE(menu);
+    ASSERT_LT(k, rows.size());
+    RECT m;
+    ::GetWindowRect(menu, &m);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(m.left + 30) + " " + std::to_string(rows[k].y) + " click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+    // Off the buttons, which a resting pointer would light.
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+}
+
+void CloseMenu(Panel& panel) {
+    ASSERT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
+}
+
+struct PageView {
+    std::vector<std::wstring> hints;
+    std::vector<int> tags;
+    std::vector<LONG> lefts;
+    std::vector<uint32_t> pixels;
+};
+
+PageView View(HWND page) {
+    PageView v;
+    for (const ButtonView& b : Buttons(page)) {
+        v.hints.push_back(b.hint);
+        v.tags.push_back(b.tag);
+        v.lefts.push_back(b.rect.left);
+    }
+    RECT r;
+    ::GetWindowRect(page, &r);
+    r.bottom = r.top + 40;  // the row of buttons
+    std::vector<uint32_t> previous;
+    // Drawn once it holds still.
+    WaitFor([&] {
+        previous.swap(v.pixels);
+        v.pixels = CaptureScreen(r);
+        return v.pixels == previous;
+    });
+    return v;
+}
+
+}  // namespace
+
+TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
+    Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ThreeTabs(TestBinDir())); });
+    ASSERT_TRUE(panel.Window());
+    // The file as the panel itself writes it.
+    ASSERT_EQ(panel.Close(), 0u);
+    const std::string original = ReadBytes(panel.Folder() / L"qbsettings.dat");
+    panel.Restart();
+    ASSERT_TRUE(panel.Window());
+    ::PostMessageW(panel.Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(ShownTabPage(panel.Window())) == L"Second"; }));
+    const PageView before = View(ShownTabPage(panel.Window()));
+    ASSERT_EQ(before.hints, (std::vector<std::wstring>{L"Rec two", L"s2", L"Rec one"}));
+    HWND bar = TabBar(panel.Window());
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(WindowText(bar), L"Second");
+
+    // "Добавить закладку", "Удалить закладку", "Свойства закладки", the three tabs.
+    auto rows = OpenTabMenu(panel);
+    ASSERT_EQ(rows.size(), 6u);
+    ChooseRow(panel, rows, 1);
+    ASSERT_TRUE(WaitFor([&] { return TabPages(panel.Window()).size() == 2u; }));
+    EXPECT_EQ(WindowText(ShownTabPage(panel.Window())), L"First");
+    // The tab bar says how many buttons went with the tab, for a few seconds.
+    const std::wstring note = WindowText(bar);
+    EXPECT_NE(note.find(L"3"), std::wstring::npos) << std::string(note.begin(), note.end());
+    EXPECT_NE(note, L"First");
+
+    // Now the menu offers "Отменить удаление" after "Удалить закладку".
+    rows = OpenTabMenu(panel);
+    ASSERT_EQ(rows.size(), 6u) << "two tabs and the new entry";
+    ChooseRow(panel, rows, 2);
+    ASSERT_TRUE(WaitFor([&] { return TabPages(panel.Window()).size() == 3u; }));
+    ASSERT_TRUE(WaitFor([&] { return WindowText(ShownTabPage(panel.Window())) == L"Second"; }));
+    EXPECT_EQ(WindowText(bar), L"Second");
+    const PageView after = View(ShownTabPage(panel.Window()));
+    EXPECT_EQ(after.hints, before.hints);
+    EXPECT_EQ(after.tags, before.tags);
+    EXPECT_EQ(after.lefts, before.lefts);
+    EXPECT_TRUE(after.pixels == before.pixels) << "the buttons look as they did (their icons)";
+    // Put back once: the entry is gone again.
+    rows = OpenTabMenu(panel);
+    EXPECT_EQ(rows.size(), 6u);
+    CloseMenu(panel);
+
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original) << "every tab, button and field as before";
+    panel.Restart();
+    ASSERT_TRUE(panel.Window());
+    ::PostMessageW(panel.Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(ShownTabPage(panel.Window())) == L"Second"; }));
+    EXPECT_EQ(View(ShownTabPage(panel.Window())).hints, before.hints);
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
+    Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ThreeTabs(TestBinDir())); });
+    ASSERT_TRUE(panel.Window());
+    ASSERT_EQ(panel.Close(), 0u);
+    const std::string original = ReadBytes(panel.Folder() / L"qbsettings.dat");
+    panel.Restart();
+    ASSERT_TRUE(panel.Window());
+    ::PostMessageW(panel.Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(ShownTabPage(panel.Window())) == L"Second"; }));
+    HWND page = ShownTabPage(panel.Window());
+    const PageView before = View(page);
+
+    // "Удалить" on the middle button; Ctrl+Z on the panel puts it back in its cell.
+    ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteButton, reinterpret_cast<LPARAM>(Buttons(page)[1].window));
+    ASSERT_EQ(Buttons(page).size(), 2u);
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 200) + " " + std::to_string(r.top + 71) + " click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == panel.Window(); }));
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    INPUT in[4] = {};
+    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
+    in[1].ki.wVk = in[2].ki.wVk = 'Z';
+    in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(::SendInput(4, in, sizeof(INPUT)), 4u);
+    // Back once it stands in its cell with its tag (the panel lays it out after making it).
+    ASSERT_TRUE(WaitFor([&] {
+        const PageView v = View(page);
+        return v.hints == before.hints && v.tags == before.tags && v.lefts == before.lefts;
+    }));
+    EXPECT_TRUE(View(page).pixels == before.pixels);
+
+    // Deleted again, then a change: nothing is put back any more.
+    ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteButton, reinterpret_cast<LPARAM>(Buttons(page)[1].window));
+    ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {L"C:\\nowhere\\new.txt"}));
+    ASSERT_TRUE(WaitFor([&] { return Buttons(page).size() == 3u; }));
+    ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdUndoDelete, 0);
+    EXPECT_EQ(Buttons(page).size(), 3u);
+    std::vector<std::wstring> hints;
+    for (const ButtonView& b : Buttons(page)) hints.push_back(b.hint);
+    EXPECT_EQ(hints, (std::vector<std::wstring>{L"Rec two", L"Rec one", L"new"}));
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_NE(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
+}
