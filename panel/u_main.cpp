@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "Dialogs.h"
 #include "MyCtrls.h"
+#include "cp1251.h"
 #include "forwarded_path.h"
 #include "hotkey_text.h"
 #include "layout.h"
