@@ -314,7 +314,12 @@ TEST(OrganizerList, EditorAddsAndChangesAnAlarm) {
     ::SetWindowTextW(memo, L"two changed");
     Click(Child(editor, L"Button", L"ОК"));
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
-    EXPECT_EQ(GridRows(main)[1], (std::vector<std::wstring>{L"", L"01.01.2098", L"Проигрывать мелодию", kNone}));
+    // An armed alarm's countdown is filled in by the next tick, which may come first.
+    std::vector<std::wstring> changed = GridRows(main)[1];
+    ASSERT_EQ(changed.size(), 4u);
+    EXPECT_EQ(changed[3].rfind(L"Осталось: ", 0), 0u) << changed[3];
+    changed.pop_back();
+    EXPECT_EQ(changed, (std::vector<std::wstring>{L"", L"01.01.2098", L"Проигрывать мелодию"}));
     EXPECT_TRUE(Ticked(AlarmBoxes(main)[1])) << "changing keeps the armed state";
 
     // "Отменить" stores nothing.
