@@ -61,6 +61,7 @@ int Launcher::AddTab(const std::wstring& name) {
         },
         0, true);
     Panels.Tabs.push_back(std::move(tab));
+    Changed();
     return n;
 }
 
@@ -83,6 +84,7 @@ void Launcher::RenameTab(int index, const std::wstring& name) {
     tab.Panel->SetText(name);
     host_.TabMenu->SetCaption(tab.MenuItem, name);
     if (index == Panels.ActiveTab) host_.ShowTabName(name);
+    Changed();
 }
 
 void Launcher::DeleteTab(int index) {
@@ -93,6 +95,7 @@ void Launcher::DeleteTab(int index) {
     host_.TabMenu->RemoveItem(tab.MenuItem);
     for (int i = index + 1; i < Panels.Count(); ++i) Panels.Tabs[i]->MenuTag -= 1;
     Panels.Tabs.erase(Panels.Tabs.begin() + index);
+    Changed();
 }
 
 void Launcher::SetSlot(ui::TMySpeedButton& button, int slot) {
@@ -141,6 +144,7 @@ int Launcher::AddItem(int tabIndex, const std::wstring& target, uint8_t kind, co
     HWND bh = button.Handle();
     if (host_.Tips) host_.Tips->Add(bh);
     Items.Items.push_back(std::move(item));
+    Changed();
     return tag;
 }
 
@@ -160,6 +164,7 @@ void Launcher::DeleteItem(int index) {
         MaxButtonCount = MaxButtonCountOf(counts);
         UpdatePanelHeight();
     }
+    Changed();
 }
 
 void Launcher::DeleteButton(int index) {
@@ -189,6 +194,7 @@ void Launcher::UpdateLinkOrFolderItem(int index, const std::wstring& target, con
     }
     item.Button->SetText(hint);
     item.ShowMode = showMode;
+    Changed();
 }
 
 int Launcher::TabOfPage(HWND page) const {

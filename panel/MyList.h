@@ -46,6 +46,8 @@ struct PanelHost {
     std::function<void(int tag)> ButtonClicked;
     // The button menu, opened on a button or on the empty part of a page.
     std::function<void(HWND buttonOrPage, POINT screen)> PageMenu;
+    // Something the settings file holds has changed (a tab or a button).
+    std::function<void()> Changed;
 };
 
 class TPanelList {
@@ -94,6 +96,9 @@ public:
 
 private:
     void SetIcon(TMyItem& item);
+    void Changed() const {
+        if (host_.Changed) host_.Changed();
+    }
     PanelHost host_;
 };
 

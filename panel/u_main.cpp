@@ -217,6 +217,7 @@ void TfrmMain::CreateControls() {
         if (frmSettings_) frmSettings_->ShowSettings();
     };
     plugins_ = std::make_unique<TPluginsList>(app_, hwnd_, pmuPlugins, trayPlugins_);
+    plugins_->OnSaveNeeded = [this] { PluginListChanged(); };
     Label3D2.OnClick = [this] { PopupAtCursor(pmuPlugins); };
     Label3D2.OnContextMenu = [this](POINT p) { pmuPlugins.Popup(hwnd_, p.x, p.y); };
     Label3D4.OnClick = [this] {
@@ -250,6 +251,7 @@ void TfrmMain::CreateControls() {
         menuButton_ = source;
         pmuButtons.Popup(hwnd_, pt.x, pt.y);
     };
+    host.Changed = [this] { SettingsChanged(); };
     model_ = std::make_unique<Launcher>(std::move(host));
 }
 
@@ -265,8 +267,11 @@ void TfrmMain::LayoutButtonArea() {
 }
 
 void TfrmMain::StartUp() {
+    // What is read, and the default tab, are on disk already or need not be.
+    loading_ = true;
     LoadSettings();
     if (model_->Panels.Count() == 0) model_->AddTab(L"New");
+    loading_ = false;
     model_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
     if (Opt.PanelOpacity != 255) {
@@ -300,6 +305,7 @@ void TfrmMain::ShutDown() {
     if (shutDownDone_) return;
     shutDownDone_ = true;
     ::KillTimer(hwnd_, kTimer1);
+    ::KillTimer(hwnd_, kSaveTimer);
     RemoveTrayIcon(hwnd_, 0);
     SaveSettings();
     // A failed write is reported; the plug-ins are still stopped.
@@ -512,6 +518,7 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Timer();
+        if (wParam == kSaveTimer) SaveSoon();
         return 0;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;
@@ -561,10 +568,7 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_ENDSESSION:
         // The session ends without our message loop ending: save now or lose every change.
-        if (wParam) {
-            SaveSettings();
-            plugins_->SavePluginList();
-        }
+        if (wParam && !shutDownDone_) SaveBeforeSessionEnd();
         return 0;
     case WM_DESTROY:
         ShutDown();

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "CdMenu.h"
+#include "FileIo.h"
 #include "Controls.h"
 #include "Menu.h"
 #include "MyList.h"
@@ -40,6 +41,12 @@ public:
     void HidePanel();
     // Ends the message loop; with restart, a new copy starts after this one has saved.
     void Quit(bool restart);
+    // What the settings file or the plug-in list holds has changed: both are written a
+    // moment after the last change of a burst, never on the show or hide path.
+    void SettingsChanged();
+    void PluginListChanged();
+    static constexpr UINT_PTR kSaveTimer = 2;
+    static constexpr UINT kSaveDelayMs = 1500;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -50,6 +57,9 @@ private:
     void ShutDown();
     void LoadSettings();
     bool SaveSettings();  // false when the file could not be written (reported)
+    std::string SettingsBytes() const;
+    void SaveSoon();
+    void ArmSave();
     void LayoutButtonArea();
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
@@ -69,6 +79,8 @@ private:
     void BuildButtonMenus();
     void BuildPowerMenu();
     void EndSession(UINT flags);
+    // Stops the running plug-ins and saves both files; the indexes of those it stopped.
+    std::vector<int> SaveBeforeSessionEnd();
     void pmuButtonsPopup();
     void ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt);
     void HideInlineEditor();
@@ -107,6 +119,10 @@ private:
     int DragStartX = 0, DragStartY = 0;
     ui::UniqueIcon appIcon_;
     bool shutDownDone_ = false;
+    DataFile settingsFile_;
+    bool loading_ = false;
+    bool saveFailureTold_ = false;
+    bool settingsDirty_ = false, pluginsDirty_ = false;
     TfrmEdit* frmEdit_ = nullptr;
     TfrmSettings* frmSettings_ = nullptr;
 };

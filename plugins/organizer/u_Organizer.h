@@ -8,6 +8,7 @@
 
 #include "Controls.h"
 #include "Devices.h"
+#include "FileIo.h"
 #include "Menu.h"
 #include "Window.h"
 #include "alarm_list.h"
@@ -36,11 +37,15 @@ public:
 
     void ShowForm();
     void StopTimer();
+    // An alarm was added, changed, armed, disarmed, deleted or fired: the file is written
+    // a moment after the last change of a burst.
+    void AlarmsChanged();
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void SaveSoon();
     void FormShow();
     void FormClose();
     void Timer1Timer();
@@ -66,6 +71,8 @@ private:
     std::vector<uint64_t> runningTicks_;             // ticks whose actions are still running
     std::string unread_;                             // what a damaged file hid, written back on save
     DateTimeLocale locale_;
+    DataFile file_;
+    bool saveFailureTold_ = false;
     int colWidth_[4] = {20, 110, 120, 0};
     bool placed_ = false;
 
