@@ -138,6 +138,78 @@ TEST(UnreadableFiles, FileHeldWithoutSharingIsToldOnceAndNeverReplaced) {
     }
 }
 
+// Whether Wine's relay trace shows an open of the file that was refused: the call's
+// line names the file, the return line of the same thread gives an invalid handle.
+bool RefusedOpen(const std::string& trace, const std::string& name) {
+    std::string pending;  // the thread whose open of the file has not returned yet
+    size_t at = 0;
+    while (at < trace.size()) {
+        size_t end = trace.find('\n', at);
+        if (end == std::string::npos) break;  // a line still being written
+        const std::string line = trace.substr(at, end - at);
+        at = end + 1;
+        const std::string thread = line.substr(0, line.find(':'));
+        const bool open = line.find(".CreateFileW(") != std::string::npos;
+        if (open && line.find(":Call ") != std::string::npos && line.find(name) != std::string::npos)
+            pending = thread;
+        else if (open && !pending.empty() && thread == pending && line.find(":Ret  ") != std::string::npos) {
+            if (line.find("retval=ffffffffffffffff") != std::string::npos) return true;
+            pending.clear();
+        }
+    }
+    return false;
+}
+
+struct LetGo {
+    Holder holder;
+    std::wstring trace;
+    bool released = false;
+};
+
+// Lets go of the file as soon as the panel has been refused once.
+DWORD WINAPI LetGoAfterRefusal(void* arg) {
+    auto* l = static_cast<LetGo*>(arg);
+    const ULONGLONG deadline = ::GetTickCount64() + 30000;
+    while (!l->released && ::GetTickCount64() < deadline) {
+        if (RefusedOpen(ReadBytes(l->trace), "qbsettings.dat")) {
+            l->holder.Release();
+            l->released = true;
+        }
+        ::Sleep(5);
+    }
+    return 0;
+}
+
+TEST(UnreadableFiles, FileLetGoWhileThePanelStillTriesIsReadWhole) {
+    RelayOnly relay(L"CreateFileW");
+    ASSERT_TRUE(relay.Ok());
+    TempDir logs;
+    LetGo letGo;
+    letGo.trace = logs / L"trace.txt";
+    ShellLaunch launch;
+    launch.stderrFile = letGo.trace;
+    launch.env = {{"WINEDEBUG", "+relay"}};
+    const std::string settings = Settings({"one", "two"});
+    qb::ui::UniqueHandle thread;
+    Panel panel(
+        {},
+        [&](const TempDir& d) {
+            WriteBytes(d / L"qbsettings.dat", settings);
+            letGo.holder.Hold(d / L"qbsettings.dat", GENERIC_READ, 0);
+            thread.reset(::CreateThread(nullptr, 0, LetGoAfterRefusal, &letGo, 0, nullptr));
+        },
+        &launch);
+    ASSERT_TRUE(panel.Window());
+    ASSERT_EQ(::WaitForSingleObject(thread.get(), 40000), WAIT_OBJECT_0);
+    ASSERT_TRUE(letGo.released) << "the panel was never refused";
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) || FindMessageBox(panel.Proc().Pid()); }));
+    EXPECT_EQ(FindMessageBox(panel.Proc().Pid()), nullptr);
+    EXPECT_EQ(Hints(panel.Window()), (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_FALSE(FileExists(panel.Folder() / L"qbsettings.dat.new"));
+    EXPECT_NE(ReadBytes(panel.Folder() / L"qbsettings.dat").find("C:\\Tools\\two.exe"), std::string::npos);
+}
+
 TEST(UnreadableFiles, FileThatCannotBeOpenedAtAllIsLeftAsItIs) {
     // A folder where the file should be: opening it for reading is refused (access denied).
     Panel panel({}, [](const TempDir& d) {

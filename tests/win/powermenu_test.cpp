@@ -38,20 +38,6 @@ private:
     bool ok_ = false;
 };
 
-// Wine traces calls of the listed functions only while this value is set.
-class RelayOnly {
-public:
-    explicit RelayOnly(const wchar_t* functions) {
-        ok_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude", REG_SZ, functions,
-                                static_cast<DWORD>((wcslen(functions) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-    }
-    ~RelayOnly() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude"); }
-    bool Ok() const { return ok_; }
-
-private:
-    bool ok_ = false;
-};
-
 std::string Narrow(const std::wstring& s) {
     const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
     std::string r(n, '\0');
