@@ -110,9 +110,12 @@ void TfrmMain::SaveSoon() {
     std::wstring error;
     bool ok = true;
     if (settingsDirty_) {
+        // Made here, written on a thread of its own: the disk never holds up a click.
         const std::string bytes = SettingsBytes();
-        ok = settingsFile_.Holds(bytes) || settingsFile_.Save(bytes, error);
-        settingsDirty_ = !ok;
+        if (settingsFile_.Holds(bytes) || settingsFile_.SaveInBackground(bytes, hwnd_, kSettingsSaved, 0))
+            settingsDirty_ = false;
+        else
+            ArmSave();  // the write before is still under way
     }
     if (pluginsDirty_) {
         const bool saved = plugins_->SavePluginListIfChanged(error);
@@ -124,7 +127,18 @@ void TfrmMain::SaveSoon() {
         saveFailureTold_ = true;
         ui::ShowError(hwnd_, error);
     }
-    if (ok) saveFailureTold_ = false;
+}
+
+void TfrmMain::SettingsSaved() {
+    std::wstring error;
+    if (settingsFile_.FinishBackgroundSave(error)) {
+        saveFailureTold_ = false;
+        return;
+    }
+    settingsDirty_ = true;  // tried again with the next change, and at exit
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
+    ui::ShowError(hwnd_, error);
 }
 
 }  // namespace qb

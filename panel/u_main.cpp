@@ -544,6 +544,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PLUGINNOTIFY:
         OnPluginNotify(wParam);
         return 0;
+    case kSettingsSaved:
+        SettingsSaved();
+        return 0;
     case WM_SHOWWINDOW:
         if (wParam)
             FormShow();

@@ -47,6 +47,7 @@ public:
     void PluginListChanged();
     static constexpr UINT_PTR kSaveTimer = 2;
     static constexpr UINT kSaveDelayMs = 1500;
+    static constexpr UINT kSettingsSaved = WM_APP + 0x40;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -59,6 +60,7 @@ private:
     bool SaveSettings();  // false when the file could not be written (reported)
     std::string SettingsBytes() const;
     void SaveSoon();
+    void SettingsSaved();  // a background write has ended
     void ArmSave();
     void LayoutButtonArea();
     void Timer1Timer();

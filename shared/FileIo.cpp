@@ -159,8 +159,67 @@ std::wstring DataFile::KeepBytes(const std::string* bytes) {
     return L"\r\n\r\nФайл не будет перезаписан: изменения будут сохранены в файл " + FileName(savePath_) + L".";
 }
 
-bool DataFile::Save(const std::string& bytes, std::wstring& error) {
-    const DWORD code = WriteFileAtomic(savePath_, bytes);
+struct DataFile::Job {
+    std::wstring path;
+    std::string bytes;
+    HWND window;
+    UINT message;
+    WPARAM tag;
+    DWORD error = 0;
+    ui::UniqueHandle thread;
+};
+
+DataFile::DataFile() = default;
+DataFile::DataFile(std::wstring path) : path_(std::move(path)), savePath_(path_) {}
+DataFile::DataFile(DataFile&& other) noexcept = default;
+
+DataFile& DataFile::operator=(DataFile&& other) {
+    std::wstring ignored;
+    FinishBackgroundSave(ignored);
+    path_ = std::move(other.path_);
+    savePath_ = std::move(other.savePath_);
+    job_ = std::move(other.job_);
+    problem_ = std::move(other.problem_);
+    last_ = std::move(other.last_);
+    known_ = other.known_;
+    return *this;
+}
+
+// The thread runs this module's code: it must end before the module may go.
+DataFile::~DataFile() {
+    std::wstring ignored;
+    FinishBackgroundSave(ignored);
+}
+
+DWORD WINAPI DataFile::RunJob(void* p) {
+    auto* job = static_cast<Job*>(p);
+    job->error = WriteFileAtomic(job->path, job->bytes);
+    ::PostMessageW(job->window, job->message, job->tag, 0);
+    return 0;
+}
+
+bool DataFile::SaveInBackground(const std::string& bytes, HWND window, UINT message, WPARAM tag) {
+    if (job_) return false;
+    auto job = std::make_unique<Job>();
+    job->path = savePath_;
+    job->bytes = bytes;
+    job->window = window;
+    job->message = message;
+    job->tag = tag;
+    job->thread.reset(::CreateThread(nullptr, 0, &RunJob, job.get(), 0, nullptr));
+    if (!job->thread) RunJob(job.get());  // no thread to be had: written here and now
+    job_ = std::move(job);
+    return true;
+}
+
+bool DataFile::FinishBackgroundSave(std::wstring& error) {
+    if (!job_) return true;
+    if (job_->thread) ::WaitForSingleObject(job_->thread.get(), INFINITE);
+    const std::unique_ptr<Job> job = std::move(job_);
+    return Saved(job->bytes, job->error, error);
+}
+
+bool DataFile::Saved(const std::string& bytes, DWORD code, std::wstring& error) {
     if (code == 0) {
         last_ = bytes;
         known_ = true;
@@ -170,6 +229,12 @@ bool DataFile::Save(const std::string& bytes, std::wstring& error) {
     // The user must learn which file is left as it was, and why.
     error = L"Не могу сохранить файл " + savePath_ + L"\r\n" + SystemMessage(code);
     return false;
+}
+
+bool DataFile::Save(const std::string& bytes, std::wstring& error) {
+    std::wstring ignored;  // what this write puts in place replaces it anyway
+    FinishBackgroundSave(ignored);
+    return Saved(bytes, WriteFileAtomic(savePath_, bytes), error);
 }
 
 }  // namespace qb

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace qb {
@@ -26,8 +27,11 @@ class DataFile {
 public:
     enum class ReadResult { Missing, Read, Unreadable };
 
-    DataFile() = default;
-    explicit DataFile(std::wstring path) : path_(std::move(path)), savePath_(path_) {}
+    DataFile();
+    explicit DataFile(std::wstring path);
+    DataFile(DataFile&& other) noexcept;
+    DataFile& operator=(DataFile&& other);
+    ~DataFile();
 
     // At start. Unreadable: Problem() names the file and says what was done about it.
     ReadResult Load(std::string& bytes);
@@ -37,7 +41,15 @@ public:
     const std::wstring& Problem() const { return problem_; }
 
     // Writes where this file saves; false with the text to show, which names the file.
+    // A write still under way in the background is waited for first.
     bool Save(const std::string& bytes, std::wstring& error);
+    // The same write on a thread of its own, so the window's thread never waits for the
+    // disk; the window gets `message` with `tag` as wParam when it has ended, and then
+    // calls FinishBackgroundSave. False when one is still under way.
+    bool SaveInBackground(const std::string& bytes, HWND window, UINT message, WPARAM tag);
+    // Waits for the write under way (if any) and takes its outcome; false with the text
+    // to show when it failed.
+    bool FinishBackgroundSave(std::wstring& error);
     // Whether these are the bytes this run last read or wrote there: no need to write them.
     bool Holds(const std::string& bytes) const { return known_ && bytes == last_; }
     const std::wstring& Path() const { return path_; }
@@ -48,7 +60,12 @@ private:
     // when that fails the saves go elsewhere. The text that says which.
     std::wstring KeepBytes(const std::string* bytes);
 
+    struct Job;
+    static DWORD WINAPI RunJob(void* job);
+    bool Saved(const std::string& bytes, DWORD code, std::wstring& error);
+
     std::wstring path_, savePath_;
+    std::unique_ptr<Job> job_;
     std::wstring problem_;
     std::string last_;
     bool known_ = false;

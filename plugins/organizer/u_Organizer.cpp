@@ -24,6 +24,7 @@ constexpr int kRowHeight = 15;
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT_PTR kSaveTimer = 2;
 constexpr UINT kSaveDelayMs = 1500;
+constexpr UINT WM_ALARMSSAVED = WM_APP + 0x52;
 constexpr int kGridId = 500;
 
 std::wstring RowText(const std::array<std::wstring, 4>& cells) {
@@ -122,8 +123,13 @@ void TfrmMain::SaveSoon() {
     if (file_.Path().empty()) return;
     const std::string bytes = FileBytes();
     if (file_.Holds(bytes)) return;
+    // Written on a thread of its own: the disk never holds up the tick or a click.
+    if (!file_.SaveInBackground(bytes, hwnd_, WM_ALARMSSAVED, 0)) AlarmsChanged();  // the write before is under way
+}
+
+void TfrmMain::AlarmsSaved() {
     std::wstring error;
-    if (file_.Save(bytes, error)) {
+    if (file_.FinishBackgroundSave(error)) {
         saveFailureTold_ = false;
         return;
     }
@@ -516,6 +522,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENDSESSION:
         // The host may be ended before it can stop this plug-in: keep the alarms now.
         if (wParam) SaveAlarms();
+        return 0;
+    case WM_ALARMSSAVED:
+        AlarmsSaved();
         return 0;
     case WM_FINISHSTOP:
         FinishPendingStop();  // frees this window: nothing of it may be touched after

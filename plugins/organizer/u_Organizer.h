@@ -46,6 +46,7 @@ protected:
 
 private:
     void SaveSoon();
+    void AlarmsSaved();  // a background write has ended
     void FormShow();
     void FormClose();
     void Timer1Timer();
