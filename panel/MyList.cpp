@@ -127,11 +127,12 @@ int Launcher::AddItem(int tabIndex, const std::wstring& target, uint8_t kind, co
     item->WorkDir = d.WorkDir;
     item->Params = params;
     item->ShowMode = showMode;
+    item->Hint = hint.empty() ? DefaultTooltip(target, kind) : hint;
     item->Tab = &tab;
     const int tag = Items.Count();
     item->Button = std::make_unique<ui::TMySpeedButton>();
     ui::TMySpeedButton& button = *item->Button;
-    button.Create(tab.Panel->Handle(), tag, kButtonSize, hint.empty() ? DefaultTooltip(target, kind) : hint);
+    button.Create(tab.Panel->Handle(), tag, kButtonSize, item->Hint);
     tab.Buttons.push_back(&button);
     SetSlot(button, static_cast<int>(tab.Buttons.size()) - 1);
     if (static_cast<int>(tab.Buttons.size()) > MaxButtonCount) {
@@ -193,6 +194,7 @@ void Launcher::UpdateLinkOrFolderItem(int index, const std::wstring& target, con
         SetIcon(item);
     }
     item.Button->SetText(hint);
+    item.Hint = hint;
     item.ShowMode = showMode;
     Changed();
 }

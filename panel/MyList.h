@@ -24,6 +24,7 @@ struct TMyItem {
     std::wstring IconFile;
     std::wstring WorkDir;
     std::wstring Params;
+    std::wstring Hint;  // as its button shows it, kept so a save asks no window
     int32_t IconIndex = 0;
     ui::UniqueIcon Icon;  // owned: destroyed with the item
     bool SharedIcon = false;  // a system icon, never destroyed

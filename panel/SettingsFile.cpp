@@ -70,7 +70,7 @@ std::string TfrmMain::SettingsBytes() const {
         t.Name = tab->Panel->Text();
         for (const ui::TMySpeedButton* button : tab->Buttons) {
             const TMyItem& item = model_->Items[button->Tag()];
-            t.Buttons.push_back({item.Target, item.Kind, button->Text(), item.IconFile, item.IconIndex, item.WorkDir,
+            t.Buttons.push_back({item.Target, item.Kind, item.Hint, item.IconFile, item.IconIndex, item.WorkDir,
                                  item.Params, item.ShowMode});
         }
         d.Tabs.push_back(std::move(t));
