@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "settings_file.h"
@@ -206,6 +207,91 @@ void ShowLatency(const std::wstring& dist) {
     CloseHandle(pi.hThread);
 }
 
+std::string ReadWhole(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return {};
+    std::string bytes(GetFileSize(f, nullptr), '\0');
+    DWORD read = 0;
+    if (!bytes.empty()) ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(f);
+    bytes.resize(read);
+    return bytes;
+}
+
+// One change to a panel of 1,000 buttons, written a moment later by the panel's
+// coalesced save. Meanwhile middle clicks (WM_SHOWPANEL, sent as the hook sends them)
+// keep coming: the longest any of them waited is what the save costs the user.
+void CoalescedSave(const std::wstring& dist) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    const std::wstring folder = std::wstring(tmp) + L"qbbenchsave" + std::to_wstring(GetCurrentProcessId());
+    CopyFolder(dist, folder);
+    const std::wstring file = folder + L"\\qbsettings.dat";
+    WriteFile(file, SettingsWith(10, 100));
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + folder + L"\\qbpanel.exe\"";
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return;
+    HWND panel = nullptr;
+    for (int i = 0; i < 60000 && !(panel = FindWindowW(L"TfrmMain", L"Quillbank 2 beta")); ++i) Sleep(1);
+    WaitForInputIdle(pi.hProcess, 30000);
+    // Longest answer to WM_NULL (the UI thread's stall) and to a middle click, polled
+    // until `until` holds and at least `atLeast` seconds have passed.
+    struct Longest {
+        double stall = 0, click = 0;
+    };
+    auto longestAnswer = [&](const std::function<bool()>& until, double atLeast) {
+        Longest l;
+        const double t0 = Now();
+        while (Now() - t0 < 30 && (!until() || Now() - t0 < atLeast)) {
+            DWORD_PTR res;
+            double t = Now();
+            SendMessageTimeoutW(panel, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &res);
+            l.stall = std::max(l.stall, Now() - t);
+            t = Now();
+            SendMessageTimeoutW(panel, 0x8501, 0x207, 0, SMTO_NORMAL, 5000, &res);
+            l.click = std::max(l.click, Now() - t);
+            Sleep(1);
+        }
+        return l;
+    };
+    std::vector<double> stall, click, idleStall, idleClick, delay;
+    for (int i = 0; i < 7 && panel; ++i) {
+        const Longest idle = longestAnswer([] { return true; }, 1.0);
+        idleStall.push_back(idle.stall);
+        idleClick.push_back(idle.click);
+        const std::string path = "C:\\Bench\\added" + std::to_string(i) + ".exe";
+        COPYDATASTRUCT cd{0, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
+        const double changed = Now();
+        DWORD_PTR res;
+        SendMessageTimeoutW(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cd), SMTO_NORMAL, 10000, &res);
+        double written = 0;
+        const Longest during = longestAnswer(
+            [&] {
+                if (!written && ReadWhole(file).find(path) != std::string::npos) written = Now();
+                return written != 0;
+            },
+            0);
+        stall.push_back(during.stall);
+        click.push_back(during.click);
+        delay.push_back(written ? written - changed : 0);
+    }
+    if (!stall.empty()) {
+        char note[96];
+        snprintf(note, sizeof(note), "longest stall without a save: %.1f ms; written %.2f s after the change",
+                 Median(idleStall) * 1e3, Median(delay));
+        Row("coalesced save, 1,000 buttons: longest UI stall", Median(stall) * 1e3, "ms", note);
+        snprintf(note, sizeof(note), "without a save: %.1f ms", Median(idleClick) * 1e3);
+        Row("middle click answered during that save (longest)", Median(click) * 1e3, "ms", note);
+    }
+    if (panel) PostMessageW(panel, WM_CLOSE, 0, 0);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
 // The exclusion test of a middle click: the owning process named, then 20 compares.
 void ExclusionLookup() {
     HWND own = CreateWindowW(L"STATIC", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -237,6 +323,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring dist = argc > 1 ? argv[1] : L".";
     StartUp(dist);
     ShowLatency(dist);
+    CoalescedSave(dist);
     ExclusionLookup();
     return 0;
 }

@@ -31,12 +31,12 @@ struct TMyItem {
     std::wstring IconFile;
     std::wstring WorkDir;
     std::wstring Params;
+    std::wstring Hint;  // as its button shows it, kept so a save asks no window
     int32_t IconIndex = 0;
     ui::UniqueIcon Icon;  // owned: destroyed with the item
     bool SharedIcon = false;  // a system icon, never destroyed
     uint8_t Kind = 0;
     int32_t ShowMode = 1;
-    std::wstring Hint;
     int Tag = 0;   // its index in Items
     int Slot = 0;  // its cell on its tab
     std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made

@@ -82,6 +82,7 @@ void TPluginsList::AddPlugin(const std::wstring& fileName, const std::wstring& p
     p->TrayMenuItem = trayMenu_.AddItem(pluginName, [this, n] { ShowPlugin(n); }, 0, true);
     Items.push_back(std::move(p));
     if (OnListChanged) OnListChanged();
+    SaveNeeded();
 }
 
 void TPluginsList::RemovePlugin(int index) {
@@ -92,10 +93,21 @@ void TPluginsList::RemovePlugin(int index) {
     trayMenu_.RemoveItem(Items[index]->TrayMenuItem);
     Items.erase(Items.begin() + index);
     if (OnListChanged) OnListChanged();
+    SaveNeeded();
 }
 
 void TPluginsList::RemoveAllPlugins() {
     while (!Items.empty()) RemovePlugin(0);
+}
+
+std::vector<int> TPluginsList::StopRunning() {
+    std::vector<int> stopped;
+    for (int i = 0; i < Count(); ++i) {
+        if (!Items[i]->LibHandle) continue;
+        EndPlugin(i, true);
+        if (i < Count() && !Items[i]->LibHandle) stopped.push_back(i);
+    }
+    return stopped;
 }
 
 bool TPluginsList::RunPlugin(int index) {
@@ -130,6 +142,7 @@ bool TPluginsList::RunPlugin(int index) {
     if (index >= Count()) return false;
     // A plug-in that asked to be stopped while it started keeps its request.
     if (!Items[index]->StopAsked) Items[index]->AutoStart = 1;
+    SaveNeeded();
     return Items[index]->LibHandle != nullptr;
 }
 
@@ -238,19 +251,18 @@ void TPluginsList::ScanPlugins() {
 }
 
 bool TPluginsList::LoadPluginList() {
-    const std::wstring path = ExeDir() + kPluginListFileName;
+    file_ = DataFile(ExeDir() + kPluginListFileName);
     bool fromFile = true;
-    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::string bytes;
+    const DataFile::ReadResult read = file_.Load(bytes);
+    if (read == DataFile::ReadResult::Missing) {
         ScanPlugins();
         fromFile = false;
+    } else if (read == DataFile::ReadResult::Unreadable) {
+        // Nothing is listed or started; the saves go where they cannot take the list with them.
+        Message(file_.Problem());
+        return true;
     } else {
-        std::string bytes;
-        std::wstring error;
-        // The exit's save writes only what was read: the file as it was is kept aside.
-        if (!ReadAll(path, bytes, error)) {
-            Message(error + KeepBackup(path));
-            return true;
-        }
         const PluginListLoad load = ParsePluginList(bytes);
         // A path would load a library from anywhere: only names inside "plugins" count.
         std::wstring skipped;
@@ -262,10 +274,10 @@ bool TPluginsList::LoadPluginList() {
         }
         if (!skipped.empty())
             Message(L"В файле qbplugins.dat пропущены плагины не из папки plugins (допускается только имя файла):" +
-                    skipped + KeepBackup(path));
+                    skipped + file_.KeepDamaged());
         if (load.Failed) {
-            // A damaged list starts nothing this time.
-            Message(load.Error + KeepBackup(path));
+            // A damaged list starts nothing this time; what was read is saved, the rest kept aside.
+            Message(load.Error + file_.KeepDamaged());
             return true;
         }
     }
@@ -275,11 +287,22 @@ bool TPluginsList::LoadPluginList() {
     return fromFile;
 }
 
-bool TPluginsList::SavePluginList() {
+std::string TPluginsList::ListBytes() const {
     std::vector<PluginEntry> entries;
     for (const auto& p : Items) entries.push_back({p->FileName, p->PluginName, p->AutoStart});
+    return SerializePluginList(entries);
+}
+
+bool TPluginsList::SavePluginListIfChanged(std::wstring& error) {
+    if (file_.Path().empty()) return true;  // not loaded yet: nothing of the list is known
+    const std::string bytes = ListBytes();
+    return file_.Holds(bytes) || file_.Save(bytes, error);
+}
+
+bool TPluginsList::SavePluginList() {
     std::wstring error;
-    if (!WriteReplacing(ExeDir() + kPluginListFileName, SerializePluginList(entries), error)) {
+    if (file_.Path().empty()) file_ = DataFile(ExeDir() + kPluginListFileName);
+    if (!file_.Save(ListBytes(), error)) {
         ::MessageBoxW(host_, error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
         return false;
     }
@@ -294,6 +317,7 @@ void TPluginsList::StopRequested(int index) {
     }
     TPlugin& p = *Items[index];
     p.AutoStart = 0;
+    SaveNeeded();
     if (p.LibHandle && !p.StopAsked) {
         p.StopAsked = true;
         ++asked_;

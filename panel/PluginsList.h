@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileIo.h"
 #include "Menu.h"
 
 namespace qb {
@@ -35,10 +36,15 @@ public:
     // The settings window's list follows the entries, and redraws when one starts or stops.
     std::function<void()> OnListChanged;
     std::function<void(int index)> OnStateChanged;
+    // What the list file holds has changed (an entry, an auto-start mark).
+    std::function<void()> OnSaveNeeded;
 
     void AddPlugin(const std::wstring& fileName, const std::wstring& pluginName, int autoStart);
     void RemovePlugin(int index);
     void RemoveAllPlugins();
+    // Stops every running plug-in as the exit does (flag true), keeping the entries;
+    // the indexes of those stopped.
+    std::vector<int> StopRunning();
     // False when the plug-in is not running afterwards or an error was raised inside it.
     bool RunPlugin(int index);
     void EndPlugin(int index, bool byHost);
@@ -49,6 +55,8 @@ public:
     void ScanPlugins();
     bool LoadPluginList();  // with the auto-start entries started; true when the file was read
     bool SavePluginList();  // false when the file could not be written (reported)
+    // Writes the file when it differs from what is on disk; false with the text to show.
+    bool SavePluginListIfChanged(std::wstring& error);
     // WM_PLUGINNOTIFY with an index: the plug-in asks to be stopped. The request may come
     // while its own code still runs below (a message box it opened after posting it), so
     // it is only noted here and carried out by RunAskedStops.
@@ -74,7 +82,12 @@ private:
     void KeepLoaded(HMODULE module) { abandoned_.push_back(module); }
     void Changed(int index) const {
         if (OnStateChanged) OnStateChanged(index);
+        SaveNeeded();
     }
+    void SaveNeeded() const {
+        if (OnSaveNeeded) OnSaveNeeded();
+    }
+    std::string ListBytes() const;
     std::wstring LibraryPath(const std::wstring& fileName) const;
     HMODULE Load(const std::wstring& fileName) const;
     HWND Owner() const;
@@ -84,6 +97,7 @@ private:
     ui::PopupMenu& trayMenu_;
     std::vector<HMODULE> abandoned_;
     int asked_ = 0;  // plug-ins with StopAsked
+    DataFile file_;
 };
 
 }  // namespace qb

@@ -15,14 +15,17 @@ constexpr wchar_t kSettingsName[] = L"qbsettings.dat";
 }  // namespace
 
 void TfrmMain::LoadSettings() {
-    const std::wstring path = ExeDir() + kSettingsName;
-    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    settingsFile_ = DataFile(ExeDir() + kSettingsName);
     std::string bytes;
-    std::wstring error;
-    if (!ReadAll(path, bytes, error)) {
-        // The panel starts empty; the exit's save must not take the user's file with it.
-        ui::ShowError(hwnd_, error + KeepBackup(path));
+    switch (settingsFile_.Load(bytes)) {
+    case DataFile::ReadResult::Missing:
         return;
+    case DataFile::ReadResult::Unreadable:
+        // The panel starts empty; its saves must not take the user's file with them.
+        ui::ShowError(hwnd_, settingsFile_.Problem());
+        return;
+    case DataFile::ReadResult::Read:
+        break;
     }
     const LoadResult r = ParseSettings(bytes);
     const SettingsData& d = r.Data;
@@ -44,10 +47,10 @@ void TfrmMain::LoadSettings() {
             model_->AddItem(t, b.Target, b.Kind, b.Hint, b.IconFile, b.IconIndex, b.WorkDir, b.Params, b.ShowMode);
     }
     // Keep the damaged file before the exit's save replaces it with what was read.
-    if (r.Failed) ui::ShowError(hwnd_, r.Error + KeepBackup(path));
+    if (r.Failed) ui::ShowError(hwnd_, r.Error + settingsFile_.KeepDamaged());
 }
 
-bool TfrmMain::SaveSettings() {
+std::string TfrmMain::SettingsBytes() const {
     SettingsData d;
     RECT r;
     ::GetWindowRect(hwnd_, &r);
@@ -70,12 +73,70 @@ bool TfrmMain::SaveSettings() {
                                  item->Params, item->ShowMode});
         d.Tabs.push_back(std::move(t));
     }
+    return SerializeSettings(d);
+}
+
+bool TfrmMain::SaveSettings() {
+    ::KillTimer(hwnd_, kSaveTimer);
     std::wstring error;
-    if (!WriteReplacing(ExeDir() + kSettingsName, SerializeSettings(d), error)) {
+    if (!settingsFile_.Save(SettingsBytes(), error)) {
         ui::ShowError(hwnd_, error);
         return false;
     }
     return true;
+}
+
+void TfrmMain::SettingsChanged() {
+    if (loading_) return;
+    settingsDirty_ = true;
+    ArmSave();
+}
+
+void TfrmMain::PluginListChanged() {
+    pluginsDirty_ = true;
+    ArmSave();
+}
+
+void TfrmMain::ArmSave() {
+    if (shutDownDone_ || !hwnd_) return;
+    // Re-armed by every change: one write once a burst of changes is over.
+    ::SetTimer(hwnd_, kSaveTimer, kSaveDelayMs, nullptr);
+}
+
+void TfrmMain::SaveSoon() {
+    ::KillTimer(hwnd_, kSaveTimer);
+    std::wstring error;
+    bool ok = true;
+    if (settingsDirty_) {
+        // Made here, written on a thread of its own: the disk never holds up a click.
+        const std::string bytes = SettingsBytes();
+        if (settingsFile_.Holds(bytes) || settingsFile_.SaveInBackground(bytes, hwnd_, kSettingsSaved, 0))
+            settingsDirty_ = false;
+        else
+            ArmSave();  // the write before is still under way
+    }
+    if (pluginsDirty_) {
+        const bool saved = plugins_->SavePluginListIfChanged(error);
+        pluginsDirty_ = !saved;
+        ok = ok && saved;
+    }
+    // A failure is told once; the next change tries again, and the exit reports it anew.
+    if (!ok && !saveFailureTold_) {
+        saveFailureTold_ = true;
+        ui::ShowError(hwnd_, error);
+    }
+}
+
+void TfrmMain::SettingsSaved() {
+    std::wstring error;
+    if (settingsFile_.FinishBackgroundSave(error)) {
+        saveFailureTold_ = false;
+        return;
+    }
+    settingsDirty_ = true;  // tried again with the next change, and at exit
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
+    ui::ShowError(hwnd_, error);
 }
 
 }  // namespace qb

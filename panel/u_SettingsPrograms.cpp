@@ -63,6 +63,7 @@ void TfrmSettings::ProgramsShowStep() {
     }
     ::SetWindowTextW(lblProgPath, L"");
     ::SetWindowTextW(lbxPrograms, L"");
+    main_->SettingsChanged();
 }
 
 void TfrmSettings::ProgramsCloseStep() {
@@ -138,6 +139,7 @@ void TfrmSettings::btmAddProgClick() {
     main_->Opt.ExcludedPrograms.push_back(path);
     ::SendMessageW(lbxPrograms, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
     ProgramIcons.push_back(ProgramIcon(path));
+    main_->SettingsChanged();
 }
 
 void TfrmSettings::mniChgProgClick() {
@@ -152,6 +154,7 @@ void TfrmSettings::mniChgProgClick() {
     main_->Opt.ExcludedPrograms[at] = path;
     if (at < ProgramIcons.size()) ProgramIcons[at] = ProgramIcon(path);
     lbxProgramsClick();
+    main_->SettingsChanged();
 }
 
 void TfrmSettings::btnDelProgClick() {

@@ -222,6 +222,7 @@ void TfrmSettings::Label3D6Click() {
     opt.KeepOnTop = o.KeepOnTop;
     opt.IconsPerRow = o.IconsPerRow;
     opt.PanelOpacity = o.PanelOpacity;
+    main_->SettingsChanged();
     if (outcome == SaveOutcome::Done) FormClose();
 }
 

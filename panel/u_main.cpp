@@ -224,6 +224,7 @@ void TfrmMain::CreateControls() {
         if (frmSettings_) frmSettings_->ShowSettings();
     };
     plugins_ = std::make_unique<TPluginsList>(app_, hwnd_, pmuPlugins, trayPlugins_);
+    plugins_->OnSaveNeeded = [this] { PluginListChanged(); };
     Label3D2.OnClick = [this] { PopupAtCursor(pmuPlugins); };
     Label3D2.OnContextMenu = [this](POINT p) { pmuPlugins.Popup(hwnd_, p.x, p.y); };
     Label3D4.OnClick = [this] {
@@ -254,8 +255,10 @@ void TfrmMain::CreateControls() {
         if (tag >= 0 && tag < model_->Items.Count()) OpenItem(model_->Items[tag], hwnd_);
     };
     // Any change but the putting back ends what can be put back.
+    // Any change but the putting back ends what can be put back; every change is saved soon.
     host.Changed = [this] {
         if (!restoring_) ForgetDeletion();
+        SettingsChanged();
     };
     host.PageMenu = [this](HWND source, POINT pt) {
         menuButton_ = source;
@@ -276,8 +279,11 @@ void TfrmMain::LayoutButtonArea() {
 }
 
 void TfrmMain::StartUp() {
+    // What is read, and the default tab, are on disk already or need not be.
+    loading_ = true;
     LoadSettings();
     if (model_->Panels.Count() == 0) model_->AddTab(L"New");
+    loading_ = false;
     model_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
     if (Opt.PanelOpacity != 255) {
@@ -326,6 +332,7 @@ void TfrmMain::ShutDown() {
     if (shutDownDone_) return;
     shutDownDone_ = true;
     ::KillTimer(hwnd_, kTimer1);
+    ::KillTimer(hwnd_, kSaveTimer);
     RemoveTrayIcon(hwnd_, 0);
     SaveSettings();
     // A failed write is reported; the plug-ins are still stopped.
@@ -670,6 +677,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == kTimer1) Timer1Timer();
         if (wParam == kTimerReport) ReportMissingWindows();
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
+        if (wParam == kSaveTimer) SaveSoon();
         return 0;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;
@@ -694,6 +702,9 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_PLUGINNOTIFY:
         OnPluginNotify(wParam);
+        return 0;
+    case kSettingsSaved:
+        SettingsSaved();
         return 0;
     case WM_SHOWWINDOW:
         if (wParam)
@@ -725,10 +736,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_ENDSESSION:
         // The session ends without our message loop ending: save now or lose every change.
-        if (wParam) {
-            SaveSettings();
-            plugins_->SavePluginList();
-        }
+        if (wParam && !shutDownDone_) SaveBeforeSessionEnd();
         return 0;
     case WM_DESTROY:
         ShutDown();

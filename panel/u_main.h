@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "CdMenu.h"
+#include "FileIo.h"
 #include "Controls.h"
 #include "Menu.h"
 #include "MyList.h"
@@ -49,6 +50,13 @@ public:
     // (the panel's files saved first, the fault reported) and the panel goes on; stop
     // requests of plug-ins are carried out after it, once no plug-in code runs.
     void RunMessage(MSG& m);
+    // What the settings file or the plug-in list holds has changed: both are written a
+    // moment after the last change of a burst, never on the show or hide path.
+    void SettingsChanged();
+    void PluginListChanged();
+    static constexpr UINT_PTR kSaveTimer = 2;
+    static constexpr UINT kSaveDelayMs = 1500;
+    static constexpr UINT kSettingsSaved = WM_APP + 0x40;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -62,6 +70,10 @@ private:
     void ShutDown();
     void LoadSettings();
     bool SaveSettings();  // false when the file could not be written (reported)
+    std::string SettingsBytes() const;
+    void SaveSoon();
+    void SettingsSaved();  // a background write has ended
+    void ArmSave();
     void LayoutButtonArea();
     void KeepOnScreen();
     void Timer1Timer();
@@ -84,6 +96,8 @@ private:
     void BuildButtonMenus();
     void BuildPowerMenu();
     void EndSession(UINT flags);
+    // Stops the running plug-ins and saves both files; the indexes of those it stopped.
+    std::vector<int> SaveBeforeSessionEnd();
     void pmuButtonsPopup();
     void ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt);
     void HideInlineEditor();
@@ -136,6 +150,10 @@ private:
     int missingWindows_ = 0;  // buttons without windows not yet reported
     std::optional<Deletion> deletion_;  // what "Отменить удаление" puts back
     bool restoring_ = false;
+    DataFile settingsFile_;
+    bool loading_ = false;
+    bool saveFailureTold_ = false;
+    bool settingsDirty_ = false, pluginsDirty_ = false;
     TfrmEdit* frmEdit_ = nullptr;
     TfrmSettings* frmSettings_ = nullptr;
 };

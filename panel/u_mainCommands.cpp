@@ -52,13 +52,23 @@ void TfrmMain::BuildPowerMenu() {
     pmuOFF.AddItem(L"Спящий режим", [this] { OnCommand(kCmdHibernate, nullptr); }, kCmdHibernate);
 }
 
-// These close every program, the panel included, without its exit: save first.
 HWND TfrmMain::ItemEditorWindow() const { return frmEdit_ ? frmEdit_->Handle() : nullptr; }
 
+// These close every program, the panel included, without its exit: keep everything first.
 void TfrmMain::EndSession(UINT flags) {
+    const std::vector<int> stopped = SaveBeforeSessionEnd();
+    // Refused (no shut-down right): the session goes on, and so do the plug-ins.
+    if (!ExitWindowsWithPrivilege(flags))
+        for (int index : stopped) plugins_->RunPlugin(index);
+}
+
+std::vector<int> TfrmMain::SaveBeforeSessionEnd() {
+    // As at exit: each plug-in saves what it holds when it is stopped; the list then
+    // records them as running, so they start again next time.
+    std::vector<int> stopped = plugins_->StopRunning();
     SaveSettings();
     plugins_->SavePluginList();
-    ExitWindowsWithPrivilege(flags);
+    return stopped;
 }
 
 void TfrmMain::pmuButtonsPopup() {

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "Dialogs.h"
+#include "FileIo.h"
 #include "MyCtrls.h"
 #include "OrgCommon.h"
 #include "Plugin.h"
@@ -21,33 +22,10 @@ namespace {
 constexpr int kWidth = 417, kHeight = 200;
 constexpr int kRowHeight = 15;
 constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT_PTR kSaveTimer = 2;
+constexpr UINT kSaveDelayMs = 1500;
+constexpr UINT WM_ALARMSSAVED = WM_APP + 0x52;
 constexpr int kGridId = 500;
-
-std::wstring SystemMessage(DWORD error) {
-    wchar_t* buf = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    std::wstring s = buf ? buf : L"";
-    if (buf) ::LocalFree(buf);
-    while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
-    return s.empty() ? L"код " + std::to_wstring(error) : s;
-}
-
-// Written beside the file and then put in its place, so a failure never leaves half a file.
-DWORD WriteFileAtomic(const std::wstring& path, const std::string& bytes) {
-    const std::wstring temp = path + L".tmp";
-    HANDLE f = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return ::GetLastError();
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size() && ::FlushFileBuffers(f);
-    DWORD error = ok ? 0 : ::GetLastError();
-    ::CloseHandle(f);
-    if (ok && !::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = ::GetLastError();
-    if (error) ::DeleteFileW(temp.c_str());
-    return error;
-}
 
 std::wstring RowText(const std::array<std::wstring, 4>& cells) {
     return cells[0] + L"\t" + cells[1] + L"\t" + cells[2] + L"\t" + cells[3];
@@ -130,7 +108,35 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::StopTimer() {
-    if (hwnd_) ::KillTimer(hwnd_, kTimer1);
+    if (!hwnd_) return;
+    ::KillTimer(hwnd_, kTimer1);
+    ::KillTimer(hwnd_, kSaveTimer);
+}
+
+void TfrmMain::AlarmsChanged() {
+    // Re-armed by every change: one write once a burst of changes is over.
+    if (hwnd_) ::SetTimer(hwnd_, kSaveTimer, kSaveDelayMs, nullptr);
+}
+
+void TfrmMain::SaveSoon() {
+    ::KillTimer(hwnd_, kSaveTimer);
+    if (file_.Path().empty()) return;
+    const std::string bytes = FileBytes();
+    if (file_.Holds(bytes)) return;
+    // Written on a thread of its own: the disk never holds up the tick or a click.
+    if (!file_.SaveInBackground(bytes, hwnd_, WM_ALARMSSAVED, 0)) AlarmsChanged();  // the write before is under way
+}
+
+void TfrmMain::AlarmsSaved() {
+    std::wstring error;
+    if (file_.FinishBackgroundSave(error)) {
+        saveFailureTold_ = false;
+        return;
+    }
+    // Told once; the next change tries again, and closing the window reports it anew.
+    if (saveFailureTold_) return;
+    saveFailureTold_ = true;
+    Message(hwnd_, error, MB_OK | MB_ICONERROR);
 }
 
 // ---- the list and the grid
@@ -138,6 +144,7 @@ void TfrmMain::StopTimer() {
 int TfrmMain::AddAlarm(DateTime alarmTime, int32_t activation, const std::wstring& program, const std::wstring& text) {
     const int i = Alarms_.AddAlarm(alarmTime, activation, program, text);
     SyncRows();
+    AlarmsChanged();
     return i;
 }
 
@@ -145,10 +152,13 @@ void TfrmMain::UpdateAlarm(int index, DateTime alarmTime, int32_t activation, co
                            const std::wstring& text) {
     Alarms_.UpdateAlarm(index, alarmTime, activation, program, text);
     SyncRows();
+    AlarmsChanged();
 }
 
 void TfrmMain::DeleteAlarm(int index) {
-    if (Alarms_.DeleteAlarm(index)) SyncRows();
+    if (!Alarms_.DeleteAlarm(index)) return;
+    SyncRows();
+    AlarmsChanged();
 }
 
 void TfrmMain::SyncRows() {
@@ -287,6 +297,7 @@ void TfrmMain::CheckBoxClick(HWND box) {
     const bool ticked = !Alarms_[i].Armed;
     const ArmResult r = Alarms_.SetArmed(i, ticked, Now());
     SyncRows();
+    AlarmsChanged();
     if (r == ArmResult::RefusedPast) Message(hwnd_, kPastAlarmMessage, MB_OK);
 }
 
@@ -343,27 +354,31 @@ std::string TfrmMain::FileBytes() const {
 }
 
 void TfrmMain::LoadAlarms() {
-    const std::wstring path = AlarmFilePath(ExeDir());
-    HANDLE f = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return;  // no file yet: an empty list
+    file_ = DataFile(AlarmFilePath(ExeDir()));
     std::string bytes;
-    char buf[65536];
-    DWORD read = 0;
-    while (::ReadFile(f, buf, sizeof(buf), &read, nullptr) && read > 0) bytes.append(buf, read);
-    ::CloseHandle(f);
+    switch (file_.Load(bytes)) {
+    case DataFile::ReadResult::Missing:
+        return;  // no file yet: an empty list
+    case DataFile::ReadResult::Unreadable:
+        Message(hwnd_, file_.Problem(), MB_OK | MB_ICONERROR);
+        return;
+    case DataFile::ReadResult::Read:
+        break;
+    }
     const AlarmFileLoad load = LoadAlarmFile(bytes, locale_, Now(), Alarms_);
     unread_ = load.Unread;
     unreadCoding_ = load.UnreadCoding;
     SyncRows();
+    if (load.RefusedPast > 0) AlarmsChanged();  // disarmed: the file still says armed
     for (int i = 0; i < load.RefusedPast; ++i) Message(hwnd_, kPastAlarmMessage, MB_OK);
     if (!load.Error.empty()) Message(hwnd_, load.Error, MB_OK | MB_ICONERROR);
 }
 
 bool TfrmMain::SaveAlarms() {
-    const std::wstring path = AlarmFilePath(ExeDir());
-    const DWORD error = WriteFileAtomic(path, FileBytes());
-    if (error == 0) return true;
-    Message(hwnd_, L"Не удалось записать файл " + path + L":\n" + SystemMessage(error), MB_OK | MB_ICONERROR);
+    if (file_.Path().empty()) file_ = DataFile(AlarmFilePath(ExeDir()));
+    std::wstring error;
+    if (file_.Save(FileBytes(), error)) return true;
+    Message(hwnd_, error, MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -406,10 +421,12 @@ void TfrmMain::Timer1Timer() {
     if (tick.Fired.empty()) return;
     // A tick nested in an action's message loop fires and removes only its own alarms.
     runningTicks_.push_back(tick.Tick);
+    AlarmsChanged();  // gone from the file while its action still runs
     for (const FiredAlarm& alarm : tick.Fired) RunAction(alarm);
     std::erase(runningTicks_, tick.Tick);
     Alarms_.RemoveFired(tick.Tick);
     SyncRows();
+    AlarmsChanged();
 }
 
 void TfrmMain::PlayRemind() {
@@ -480,6 +497,7 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Timer();
+        if (wParam == kSaveTimer) SaveSoon();
         return 0;
     case WM_COMMAND:
         if (lParam == 0) {
@@ -528,6 +546,13 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE:
         FormClose();
+        return 0;
+    case WM_ENDSESSION:
+        // The host may be ended before it can stop this plug-in: keep the alarms now.
+        if (wParam) SaveAlarms();
+        return 0;
+    case WM_ALARMSSAVED:
+        AlarmsSaved();
         return 0;
     case WM_FINISHSTOP:
         FinishPendingStop();  // frees this window: nothing of it may be touched after

@@ -8,6 +8,7 @@
 
 #include "Controls.h"
 #include "Devices.h"
+#include "FileIo.h"
 #include "Menu.h"
 #include "Window.h"
 #include "alarm_list.h"
@@ -37,11 +38,16 @@ public:
 
     void ShowForm();
     void StopTimer();
+    // An alarm was added, changed, armed, disarmed, deleted or fired: the file is written
+    // a moment after the last change of a burst.
+    void AlarmsChanged();
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void SaveSoon();
+    void AlarmsSaved();  // a background write has ended
     void FormShow();
     void FormClose();
     void Timer1Timer();
@@ -69,6 +75,8 @@ private:
     std::string unread_;                             // what a damaged file hid, written back on save
     FileCoding unreadCoding_ = FileCoding::Cp1251;  // the coding of the file unread_ came from
     DateTimeLocale locale_;
+    DataFile file_;
+    bool saveFailureTold_ = false;
     int colWidth_[4] = {20, 110, 120, 0};
     bool placed_ = false;
 

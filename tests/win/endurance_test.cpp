@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "harness_edit.h"
 
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,21 @@ BOOL CALLBACK CountTopLevel(HWND w, LPARAM lp) {
     return TRUE;
 }
 
+// USER objects (windows, menus, icons, cursors) of another process as the system counts
+// them; Wine answers 0, and there the windows counted above are what a button leaks.
+int UserObjects(HANDLE process) { return static_cast<int>(::GetGuiResources(process, GR_USEROBJECTS)); }
+
+// Whether the process has the library loaded.
+bool HasModule(DWORD pid, const wchar_t* name) {
+    qb::ui::UniqueHandle snap(qb::ui::NullIfInvalid(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid)));
+    if (!snap) return false;
+    MODULEENTRY32W m{};
+    m.dwSize = sizeof(m);
+    for (BOOL ok = ::Module32FirstW(snap.get(), &m); ok; ok = ::Module32NextW(snap.get(), &m))
+        if (_wcsicmp(m.szModule, name) == 0) return true;
+    return false;
+}
+
 // Committed private memory, region by region.
 SIZE_T PrivateBytes(HANDLE process) {
     SIZE_T total = 0;
@@ -97,11 +113,13 @@ SIZE_T PrivateBytes(HANDLE process) {
 struct Usage {
     int gdi;
     int windows;
+    int user;
     SIZE_T privateBytes;
 };
 
 std::ostream& operator<<(std::ostream& out, const Usage& u) {
-    return out << "{gdi " << u.gdi << ", windows " << u.windows << ", private " << u.privateBytes / 1024 << " KiB}";
+    return out << "{gdi " << u.gdi << ", user " << u.user << ", windows " << u.windows << ", private "
+               << u.privateBytes / 1024 << " KiB}";
 }
 
 Usage UsageOf(Panel& panel) {
@@ -109,7 +127,8 @@ Usage UsageOf(Panel& panel) {
     ::Sleep(300);  // lets tooltips, timers and the clock settle
     WindowCount w{panel.Proc().Pid(), 0};
     ::EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&w));
-    return {GdiObjects(panel.Proc().Handle()), w.count, PrivateBytes(panel.Proc().Handle())};
+    return {GdiObjects(panel.Proc().Handle()), w.count, UserObjects(panel.Proc().Handle()),
+            PrivateBytes(panel.Proc().Handle())};
 }
 
 // Back where it was: the same windows, GDI objects within a handful (a cached font or
@@ -121,6 +140,7 @@ void ExpectReturned(const Usage& before, const Usage& after, int cycles) {
     ASSERT_GT(before.gdi, 0) << "the GDI objects cannot be counted";
     EXPECT_LE(after.gdi, before.gdi + 5);
     EXPECT_EQ(after.windows, before.windows);
+    EXPECT_LE(after.user, before.user + 5);
     EXPECT_LE(after.privateBytes, before.privateBytes + 2 * 1024 * 1024);
 }
 
@@ -140,6 +160,10 @@ std::string FilesOnOneTab(const TempDir& dir, int n) {
 TEST(Endurance, ShowAndHideByRealMiddleClicks) {
     TempDir docs;
     const std::string settings = FilesOnOneTab(docs, 10);  // hook on, hotkey and tray off
+    // A program filling the screen behind the panel: every click lands on a window, so
+    // every press reaches the hook (the bare X root would reach no program at all).
+    Process backdrop = Process::Start(Quote(TestBinDir() + L"\\clicktarget.exe") + L" --at 0 0 --size 1024 768");
+    ASSERT_TRUE(WaitForProcessWindow(backdrop.Pid(), L"QbClickTarget"));
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", settings); });
     ASSERT_TRUE(panel.Window());
     ASSERT_TRUE(::IsWindowVisible(panel.Window()));
@@ -148,10 +172,15 @@ TEST(Endurance, ShowAndHideByRealMiddleClicks) {
     auto batch = [&](int cycles) {
         std::string script;
         for (int i = 0; i < cycles; ++i)
-            script += " mousemove 300 300 click 2 sleep 0.05 mousemove 700 420 click 2 sleep 0.05";
+            script += " mousemove 300 300 click 2 sleep 0.1 mousemove 700 420 click 2 sleep 0.1";
         ASSERT_EQ(RunUnix("xdotool" + script, 120000), 0);
-        // Each pair hides the shown panel and shows it again: it ends shown.
+        // Each pair hides the shown panel and shows it again: it ends shown. Then one
+        // click hides it and one more shows it, each once the one before was answered.
         ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }, 5000));
+        ASSERT_EQ(RunUnix("xdotool mousemove 300 300 click 2", 15000), 0);
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }, 5000)) << "hidden by a click";
+        ASSERT_EQ(RunUnix("xdotool mousemove 700 420 click 2", 15000), 0);
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }, 5000)) << "shown by a click";
     };
     batch(10);  // warm-up: tooltips, first paints
     const Usage before = UsageOf(panel);
@@ -176,7 +205,11 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
     auto command = [&](UINT id, HWND button = nullptr) {
         ::SendMessageW(panel.Window(), WM_COMMAND, id, reinterpret_cast<LPARAM>(button));
     };
-    // One cycle: a new tab, a link on it, the link edited and saved, then both deleted.
+    // A program with icons of its own: its button extracts one from the file.
+    const std::wstring program = docs / L"tool.exe";
+    ASSERT_TRUE(::CopyFileW((TestBinDir() + L"\\launchrec.exe").c_str(), program.c_str(), FALSE));
+    // One cycle: a new tab, a link on it, the link edited and saved, a program dropped
+    // beside it, then all three deleted.
     auto cycle = [&](int i) {
         SCOPED_TRACE(i);
         command(qb::kCmdAddTab);
@@ -195,6 +228,10 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
             auto b = Buttons(ShownTabPage(panel.Window()));
             return b.size() == 1 && b[0].hint == L"Link " + std::to_wstring(i);
         }));
+        ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {program}));
+        ASSERT_TRUE(WaitFor([&] { return Buttons(ShownTabPage(panel.Window())).size() == 2; }));
+        const HWND tool = Buttons(ShownTabPage(panel.Window()))[1].window;
+        command(qb::kCmdDeleteButton, tool);
         command(qb::kCmdDeleteButton, buttons[0].window);
         ASSERT_TRUE(Buttons(ShownTabPage(panel.Window())).empty());
         command(qb::kCmdDeleteTab);
@@ -231,8 +268,11 @@ TEST(Endurance, AlarmPluginStartedAndStopped) {
         ChooseFromPluginMenu(panel, 0, 1);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitFor([&] { return alarmWindow() && ::IsWindowVisible(alarmWindow()); }));
+        ASSERT_TRUE(HasModule(panel.Proc().Pid(), L"qborganizer.dll")) << "loaded while it runs";
         ::PostMessageW(panel.Window(), 0x8504, 0, 0);
         ASSERT_TRUE(WaitFor([&] { return alarmWindow() == nullptr; }));
+        ASSERT_TRUE(WaitFor([&] { return !HasModule(panel.Proc().Pid(), L"qborganizer.dll"); }))
+            << "the library was not unloaded";
     };
     for (int i = 0; i < 3; ++i) {
         cycle(i);

@@ -1,7 +1,7 @@
 // Stands in for Wine's session manager, which ExitWindowsEx starts to end the session.
 // Each start appends its arguments to the file named by QB_FAKEBOOT_LOG (UTF-16, one
-// line) and copies the panel's two data files, as they are at that moment, from the
-// folder QB_FAKEBOOT_WATCH to <log>.<n>.qbsettings.dat / .qbplugins.dat.
+// line) and copies the panel's data files, as they are at that moment, from the folder
+// QB_FAKEBOOT_WATCH to <log>.<n>.qbsettings.dat / .qbplugins.dat / .qborganizer.dat.
 #include <windows.h>
 
 #include <string>
@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR args, int) {
             const std::wstring probe = log + L"." + std::to_wstring(count) + L".qbsettings.dat";
             if (GetFileAttributesW(probe.c_str()) == INVALID_FILE_ATTRIBUTES) break;
         }
-        for (const wchar_t* name : {L"qbsettings.dat", L"qbplugins.dat"})
+        for (const wchar_t* name : {L"qbsettings.dat", L"qbplugins.dat", L"qborganizer.dat"})
             CopyFileW((watch + L"\\" + name).c_str(), (log + L"." + std::to_wstring(count) + L"." + name).c_str(), FALSE);
     }
     const std::wstring line = std::wstring(args ? args : L"") + L"\r\n";

@@ -44,6 +44,13 @@ private:
     bool ok_ = false;
 };
 
+// Another program's handle that lets the file be read and written but not deleted or
+// replaced.
+HANDLE HoldWithoutDelete(const std::wstring& file) {
+    return qb::ui::NullIfInvalid(
+        ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
 TEST(Faults, KilledWhileSavingLeavesTheOldFileOrTheNewOneWhole) {
     // The old file as the panel itself writes it, 1,000 buttons on 10 tabs.
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ManyButtons(10, 100)); });
@@ -66,29 +73,55 @@ TEST(Faults, KilledWhileSavingLeavesTheOldFileOrTheNewOneWhole) {
 
     // Killed at points spread over the shut-down; then, where the file turned from old
     // to new, at points a few milliseconds apart, so that some kills land in the save.
-    int oldSeen = 0, newSeen = 0;
+    const std::wstring temp = file + L".tmp";
+    int oldSeen = 0, newSeen = 0, betweenSeen = 0;
     DWORD lastOld = 0, firstNew = whole;
-    auto killAfter = [&](DWORD delay) {
-        SCOPED_TRACE(delay);
+    auto restart = [&] {
+        ::DeleteFileW(temp.c_str());
         WriteBytes(file, original);
         panel.Restart({L"C:\\Tools\\added.exe"});
         ASSERT_TRUE(panel.Window() && ::IsWindowVisible(panel.Window()));
         ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    };
+    // What a kill left: the old file or the new one, whole; a temporary file left
+    // beside the old one means the kill came after its creation and before the replace.
+    auto check = [&] {
+        const std::string now = ReadBytes(file);
+        EXPECT_TRUE(now == original || now == saved) << "a half-written settings file";
+        if (now == original && FileExists(temp)) ++betweenSeen;
+        return now;
+    };
+    auto killAfter = [&](DWORD delay) {
+        SCOPED_TRACE(delay);
+        restart();
         ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
         ::Sleep(delay);
         panel.Proc().Terminate();
-        const std::string now = ReadBytes(file);
-        EXPECT_TRUE(now == original || now == saved) << "a half-written settings file";
+        const std::string now = check();
         if (now == original) ++oldSeen, lastOld = std::max(lastOld, delay);
         if (now == saved) ++newSeen, firstNew = std::min(firstNew, delay);
     };
     for (DWORD step = 0; step <= 8 && !HasFatalFailure(); ++step) killAfter(whole * step / 8);
     const DWORD from = lastOld, to = std::max(firstNew, lastOld + 10);
     for (DWORD step = 0; step <= 10 && !HasFatalFailure(); ++step) killAfter(from + (to - from) * step / 10);
+    // The replace held up (another program holds the file, so it is refused and tried
+    // again): a kill while the complete temporary file waits for it.
+    for (int i = 0; i < 2 && !HasFatalFailure(); ++i) {
+        SCOPED_TRACE(i);
+        restart();
+        qb::ui::UniqueHandle held(HoldWithoutDelete(file));
+        ASSERT_TRUE(held);
+        ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return ReadBytes(temp) == saved; }, 15000)) << "the new file complete beside";
+        panel.Proc().Terminate();
+        held.reset();
+        EXPECT_EQ(check(), original);
+    }
     std::printf("shut-down %lu ms, the file turns new between %lu and %lu ms; killed in it: %d times the old "
-                "file, %d times the new one\n",
+                "file, %d times the new one; %d kills between the temporary file's creation and the replace\n",
                 static_cast<unsigned long>(whole), static_cast<unsigned long>(from), static_cast<unsigned long>(to),
-                oldSeen, newSeen);
+                oldSeen, newSeen, betweenSeen);
+    EXPECT_GE(betweenSeen, 2) << "no kill landed between the temporary file's creation and the replace";
     // Whatever is left starts without a complaint and is kept as it is.
     const std::string left = ReadBytes(file);
     panel.Restart();
@@ -134,14 +167,22 @@ TEST(Faults, DamagedPluginListIsKeptAsideBeforeTheExitRewritesIt) {
 }
 
 TEST(Faults, UnwritableFolderIsReportedAndKeepsTheFiles) {
-    const std::string original = ManyButtons(2, 3);
     Panel panel({L"C:\\Tools\\added.exe"}, [&](const TempDir& d) {
-        WriteBytes(d / L"qbsettings.dat", original);
+        WriteBytes(d / L"qbsettings.dat", ManyButtons(2, 3));
         WriteBytes(d / L"qbplugins.dat", kAlarmList);
     });
     ASSERT_TRUE(panel.Window());
+    // The forwarded path is saved soon after it came; a second one waits for the exit.
+    ASSERT_TRUE(WaitFor([&] {
+        return ReadBytes(panel.Folder() / L"qbsettings.dat").find("C:\\Tools\\added.exe") != std::string::npos;
+    }));
+    const std::string original = ReadBytes(panel.Folder() / L"qbsettings.dat");
+    const std::wstring second = panel.Folder() / L"second.txt";
+    WriteBytes(second, "x");
     ImmutableFolder frozen(panel.Folder().Path());
     ASSERT_TRUE(frozen.Ok()) << "chattr +i is needed for this test";
+    ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {second}));
+    ASSERT_TRUE(WaitFor([&] { return Buttons(ShownTabPage(panel.Window())).size() == 5; }));
     ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
     // Both saves fail and are reported; the program still ends.
     std::vector<std::wstring> texts;
@@ -161,6 +202,54 @@ TEST(Faults, UnwritableFolderIsReportedAndKeepsTheFiles) {
     EXPECT_NE(texts[1].find(L"qbplugins.dat"), std::wstring::npos);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), original);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), kAlarmList);
+}
+
+// The new file is complete beside the old one, but the old one cannot be replaced:
+// another program holds it open without letting it be deleted. The replace is tried
+// again; let go meanwhile, the save goes through; never let go, the user is told and
+// the old file stays whole.
+TEST(Faults, RefusedReplaceIsTriedAgainThenReported) {
+    struct Case {
+        const char* name;
+        bool letGo;
+    };
+    const Case cases[] = {{"let go", true}, {"held for good", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string original = ManyButtons(1, 2);
+        Panel panel({L"C:\\Tools\\added.exe"}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", original); });
+        ASSERT_TRUE(panel.Window());
+        const std::wstring file = panel.Folder() / L"qbsettings.dat";
+        const std::wstring temp = file + L".tmp";
+        ASSERT_TRUE(WaitFor([&] { return ReadBytes(file).find("added.exe") != std::string::npos; }));
+        const std::string before = ReadBytes(file);
+        qb::ui::UniqueHandle held(HoldWithoutDelete(file));
+        ASSERT_TRUE(held);
+        // A change for the exit to save.
+        const std::wstring more = panel.Folder() / L"more.txt";
+        WriteBytes(more, "x");
+        ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {more}));
+        ASSERT_TRUE(WaitFor([&] { return Buttons(ShownTabPage(panel.Window())).size() == 4; }));
+        ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return ReadBytes(temp).find("more.txt") != std::string::npos; }, 15000))
+            << "the new file complete beside the old one";
+        if (c.letGo) {
+            held.reset();
+            EXPECT_TRUE(panel.Proc().WaitExit(15000));
+            EXPECT_EQ(FindMessageBox(panel.Proc().Pid()), nullptr);
+            EXPECT_NE(ReadBytes(file).find("more.txt"), std::string::npos) << "saved once let go";
+        } else {
+            HWND box = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }, 15000));
+            const std::wstring text = MessageBoxText(box);
+            EXPECT_NE(text.find(L"Не могу сохранить файл " + file), std::wstring::npos);
+            CloseMessageBox(box);
+            EXPECT_TRUE(panel.Proc().WaitExit(15000));
+            held.reset();
+            EXPECT_EQ(ReadBytes(file), before) << "the old file whole";
+        }
+        EXPECT_FALSE(FileExists(temp)) << "nothing left beside";
+    }
 }
 
 }  // namespace

@@ -284,6 +284,13 @@ std::string UnixPath(const std::wstring& windowsPath) {
     return r;
 }
 
+RelayOnly::RelayOnly(const wchar_t* functions) {
+    ok_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude", REG_SZ, functions,
+                            static_cast<DWORD>((wcslen(functions) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+RelayOnly::~RelayOnly() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude"); }
+
 bool StartUnix(const std::string& script) {
     // The script goes to sh as one quoted argument, by the usual rules of the Windows
     // command line: a quote is escaped, and so are the backslashes just before one.

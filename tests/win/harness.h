@@ -133,6 +133,17 @@ struct MenuRow {
 };
 std::vector<MenuRow> MenuRows(HWND menu);
 
+// Wine traces calls of the listed functions (WINEDEBUG=+relay) only while this value is set.
+class RelayOnly {
+public:
+    explicit RelayOnly(const wchar_t* functions);
+    ~RelayOnly();
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
 // Starts a Unix shell command without waiting for it.
 bool StartUnix(const std::string& script);
 // Runs a Unix shell command to its end and returns its exit code (-1: did not run or end).

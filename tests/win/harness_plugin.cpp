@@ -167,6 +167,30 @@ bool SetPicker(HWND picker, const SYSTEMTIME& value) {
 
 bool GetPicker(HWND picker, SYSTEMTIME& value) { return PickerCall(picker, DTM_GETSYSTEMTIME, 0, value, false); }
 
+size_t AlarmCount(HWND main) {
+    const auto rows = GridRows(main);
+    return rows.size() == 1 && rows[0].size() == 4 && rows[0][1].empty() ? 0 : rows.size();
+}
+
+bool AddAlarmInEditor(HWND main, HWND editor, const SYSTEMTIME& at, const std::wstring& text) {
+    const size_t before = AlarmCount(main);
+    ::PostMessageW(main, WM_COMMAND, 104, 0);  // "Добавить будильник"
+    if (!WaitFor([&] { return ::IsWindowVisible(editor); })) return false;
+    HWND panel = Child(editor, L"TPanel", L"Panel1");
+    HWND date = nullptr, time = nullptr, memo = nullptr;
+    for (HWND w : Children(panel)) {
+        const LONG style = ::GetWindowLongW(w, GWL_STYLE);
+        if (ClassOf(w) == L"SysDateTimePick32") (style & DTS_UPDOWN ? time : date) = w;
+        if (ClassOf(w) == L"Edit" && (style & ES_MULTILINE)) memo = w;
+    }
+    if (!date || !time || !memo || !SetPicker(date, at) || !SetPicker(time, at)) return false;
+    ::SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    Click(Child(editor, L"Button", L"ОК"));
+    return WaitFor([&] { return AlarmCount(main) == before + 1; });
+}
+
+HWND PanelAlarmWindow(DWORD pid) { return FindProcessWindow(pid, L"TfrmMain", L"Будильник 1.0"); }
+
 HWND WaitForMessageBox(DWORD pid, const std::wstring& text, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitFor(

@@ -56,6 +56,14 @@ HWND Child(HWND parent, const wchar_t* className, const std::wstring& text);
 // Clicks a control as the user would (BM_CLICK, sent).
 void Click(HWND control);
 
+// The number of alarms the list window shows (an empty list shows one empty row).
+size_t AlarmCount(HWND main);
+// Adds an alarm as the user does: "Добавить будильник" in the list window, the date and
+// time pickers and the text in the editor, then "ОК". True once the list shows it.
+bool AddAlarmInEditor(HWND main, HWND editor, const SYSTEMTIME& at, const std::wstring& text);
+// The panel's alarm list window (the plug-in's main window), if the plug-in runs.
+HWND PanelAlarmWindow(DWORD pid);
+
 // Sets a date-time picker in the process that owns it.
 bool SetPicker(HWND picker, const SYSTEMTIME& value);
 bool GetPicker(HWND picker, SYSTEMTIME& value);

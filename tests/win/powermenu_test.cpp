@@ -4,6 +4,7 @@
 // prefix's system folder for these tests and preferred for the panel's process only.
 // Wine's relay trace of ExitWindowsEx gives the flags the panel passed.
 #include "harness.h"
+#include "harness_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,6 @@ public:
 
 private:
     std::wstring path_, saved_;
-    bool ok_ = false;
-};
-
-// Wine traces calls of the listed functions only while this value is set.
-class RelayOnly {
-public:
-    explicit RelayOnly(const wchar_t* functions) {
-        ok_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude", REG_SZ, functions,
-                                static_cast<DWORD>((wcslen(functions) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-    }
-    ~RelayOnly() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude"); }
-    bool Ok() const { return ok_; }
-
-private:
     bool ok_ = false;
 };
 
@@ -91,6 +78,53 @@ std::vector<unsigned> ExitCalls(const std::wstring& trace) {
     return flags;
 }
 
+// The alarm clock listed and started with the panel.
+const char kAlarmClockRunning[] =
+    "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n1\r\n";
+
+void WithAlarmClock(const TempDir& d) { WriteBytes(d / L"qbplugins.dat", kAlarmClockRunning); }
+
+// An alarm as "qborganizer.dat" holds it: on the given day of May 2099 at 08:30, unarmed.
+std::string AlarmLines(int day, const std::string& text) {
+    char date[32];
+    std::snprintf(date, sizeof(date), "%02d.05.2099 08:30:00", day);
+    return std::string(date) + "\r\n0\r\n\r\n" + text + "\r\n0\r\n";
+}
+
+// Hides the panel's alarm window with its "Свернуть" spot, then adds alarms on the given
+// days through the editor while the window stays hidden; the file's bytes they make.
+std::string AddAlarmsWhileHidden(Panel& panel, const std::vector<int>& days) {
+    const DWORD pid = panel.Proc().Pid();
+    HWND main = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (main = PanelAlarmWindow(pid)) != nullptr && ::IsWindowVisible(main); }));
+    Click(Child(main, L"TLabel3D", L"Свернуть"));
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(main); }));
+    HWND editor = FindProcessWindow(pid, L"TfrmAddOrgItem");
+    std::string bytes;
+    for (int day : days) {
+        const std::string text = "kept" + std::to_string(day);
+        EXPECT_TRUE(AddAlarmInEditor(main, editor, SYSTEMTIME{2099, 5, 0, static_cast<WORD>(day), 8, 30, 0, 0},
+                                     std::wstring(text.begin(), text.end())));
+        bytes += AlarmLines(day, text);
+    }
+    EXPECT_FALSE(::IsWindowVisible(main)) << "added while the list window was hidden";
+    return bytes;
+}
+
+// Started again after the session's end killed it: the alarm clock starts with every alarm.
+void ExpectAlarmsAfterRestart(Panel& panel, const std::vector<int>& days) {
+    panel.Restart();
+    ASSERT_TRUE(panel.Window());
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (main = PanelAlarmWindow(panel.Proc().Pid())) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return AlarmCount(main) == days.size(); }));
+    const auto rows = GridRows(main);
+    for (size_t i = 0; i < days.size(); ++i) {
+        const std::string date = AlarmLines(days[i], "").substr(0, 19);
+        EXPECT_EQ(rows[i][1], std::wstring(date.begin(), date.end()));
+    }
+}
+
 class PowerMenu : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,10 +147,11 @@ protected:
         ::DeleteFileW(bootLog().c_str());
     }
 
-    std::unique_ptr<Panel> StartPanel() {
+    std::unique_ptr<Panel> StartPanel(const std::function<void(const TempDir&)>& prepare = {}) {
         return std::make_unique<Panel>(
             std::vector<std::wstring>{},
-            [&](const TempDir& d) {
+            [&, prepare](const TempDir& d) {
+                if (prepare) prepare(d);
                 auto& env = launch_.env;
                 env.erase(std::remove_if(env.begin(), env.end(),
                                          [](const auto& e) { return e.first == "QB_FAKEBOOT_WATCH"; }),
@@ -200,6 +235,32 @@ TEST_F(PowerMenu, EndingTheSessionSavesBothFilesFirst) {
     EXPECT_EQ(panel->Close(), 0u);
 }
 
+TEST_F(PowerMenu, AlarmsAddedWhileHiddenAreOnDiskBeforeTheSessionEnds) {
+    for (int entry = 0; entry < 3; ++entry) {
+        SCOPED_TRACE(entry);
+        auto panel = StartPanel(WithAlarmClock);
+        ASSERT_TRUE(panel->Window());
+        const std::vector<int> days{entry + 1, entry + 11};
+        const std::string alarms = AddAlarmsWhileHidden(*panel, days);
+        ASSERT_FALSE(HasFailure());
+
+        std::vector<MenuRow> rows;
+        HWND menu = OpenPowerMenu(*panel, rows);
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(rows.size(), 5u);
+        Choose(menu, rows[entry]);
+        ASSERT_TRUE(WaitFor([&] { return BootLines(bootLog()).size() == static_cast<size_t>(entry + 1); }, 15000));
+        const std::wstring snapshot = bootLog() + L"." + std::to_wstring(entry);
+        EXPECT_EQ(ReadBytes(snapshot + L".qborganizer.dat"), alarms) << "saved before the system was asked";
+        EXPECT_EQ(ReadBytes(snapshot + L".qbplugins.dat"), kAlarmClockRunning) << "started again next time";
+
+        // The forced end kills the panel outright.
+        panel->Proc().Terminate();
+        ExpectAlarmsAfterRestart(*panel, days);
+        EXPECT_EQ(panel->Close(), 0u);
+    }
+}
+
 TEST_F(PowerMenu, SleepEntriesFollowThePowerLibraryAsAskedAtStart) {
     // The library's answers (suspend, hibernate) and the call the enabled entry makes.
     struct Case {
@@ -233,6 +294,41 @@ TEST_F(PowerMenu, SleepEntriesFollowThePowerLibraryAsAskedAtStart) {
         ASSERT_TRUE(WaitFor([&] { return !ReadBytes(powerLog()).empty(); }));
         EXPECT_EQ(Lines(ReadBytes(powerLog())), std::vector<std::string>{c.call});
         EXPECT_EQ(panel->Close(), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Windows sends WM_ENDSESSION to every top-level window and then ends the process, which
+// may happen before the panel has stopped its plug-ins: each must keep its own data.
+TEST(SessionEnd, PanelAndAlarmClockKeepAlarmsAddedWhileHidden) {
+    struct Case {
+        const char* name;
+        bool toPanel;  // else to the alarm window alone
+    };
+    for (const Case c : {Case{"panel", true}, Case{"alarm window", false}}) {
+        SCOPED_TRACE(c.name);
+        Panel panel({}, WithAlarmClock);
+        ASSERT_TRUE(panel.Window());
+        const std::vector<int> days{3, 17};
+        const std::string alarms = AddAlarmsWhileHidden(panel, days);
+        ASSERT_FALSE(HasFailure());
+        HWND target = c.toPanel ? panel.Window() : PanelAlarmWindow(panel.Proc().Pid());
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(target, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+        EXPECT_EQ(answer, TRUE);
+        ASSERT_TRUE(::SendMessageTimeoutW(target, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+        // Handled: what the session's end keeps is on disk now.
+        EXPECT_EQ(ReadBytes(panel.Folder() / L"qborganizer.dat"), alarms);
+        if (c.toPanel) {
+            EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), kAlarmClockRunning);
+            EXPECT_TRUE(FileExists(panel.Folder() / L"qbsettings.dat"));
+        }
+        panel.Proc().Terminate();
+        ExpectAlarmsAfterRestart(panel, days);
+        EXPECT_EQ(panel.Close(), 0u);
     }
 }
 
