@@ -104,6 +104,7 @@ TEST(UnreadableFiles, FileHeldWithoutSharingIsToldOnceAndNeverReplaced) {
         EXPECT_NE(text.find(path), std::wstring::npos) << Utf8(text);
         EXPECT_NE(text.find(std::wstring(c.file) + L".new"), std::wstring::npos) << "says where the saves go";
         CloseMessageBox(box);
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));  // the close is only posted
         ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
 
         // Made while the file could not be read: it must reach the disk somewhere.
@@ -124,7 +125,8 @@ TEST(UnreadableFiles, FileHeldWithoutSharingIsToldOnceAndNeverReplaced) {
             ASSERT_TRUE(WaitFor([&] { return Hints(panel.Window()).size() == 1; }));  // on the empty "New" tab
             made = Utf8(dropped);
         }
-        EXPECT_EQ(FindMessageBox(pid), nullptr) << "told once";
+        const HWND again = FindMessageBox(pid);
+        EXPECT_EQ(again, nullptr) << "told once: " << (again ? Utf8(MessageBoxText(again)) : std::string());
         // Let go before the exit: even then the file that was never read is not replaced.
         holder.Release();
         EXPECT_EQ(panel.Close(), 0u) << "no further message at exit";
