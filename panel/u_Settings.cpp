@@ -202,23 +202,7 @@ void TfrmSettings::OnCommand(UINT id, UINT code, HWND control) {
     if (!control) commands_.Run(id);
 }
 
-bool TfrmSettings::OnNotify(NMHDR& hdr) {
-    if (PageControl1.HandleNotify(hdr)) return true;
-    if (hdr.hwndFrom == tips_.Handle() && hdr.code == TTN_GETDISPINFOW) {
-        auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
-        HWND control = reinterpret_cast<HWND>(hdr.idFrom);
-        const auto hint = hints_.find(control);
-        tipText_.assign(hint != hints_.end() ? hint->second : std::wstring());
-        if (hint == hints_.end()) {
-            const int n = ::GetWindowTextLengthW(control);
-            tipText_.resize(static_cast<size_t>(n) + 1);
-            tipText_.resize(static_cast<size_t>(::GetWindowTextW(control, tipText_.data(), n + 1)));
-        }
-        info.lpszText = tipText_.data();
-        return true;
-    }
-    return false;
-}
+bool TfrmSettings::OnNotify(NMHDR& hdr) { return PageControl1.HandleNotify(hdr); }
 
 LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
