@@ -130,6 +130,7 @@ void TfrmAddOrgItem::FormShow() {
     const TOrganizerList& alarms = MainForm().Alarms();
     const int index = alarms.IndexOf(editId_);
     if (AddMode || index < 0) {
+        keptActivation_ = 0;
         const DateTime now = Now();
         SetPicker(dtpDate, now);
         SetPicker(dtpTime, now);
@@ -145,7 +146,8 @@ void TfrmAddOrgItem::FormShow() {
     const std::vector<std::wstring> lines = FromCommaText(item.Text);
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
     ::SetWindowTextW(memText, text.c_str());
-    ::SendMessageW(cbxActivate, CB_SETCURSEL, item.Activation >= 0 && item.Activation < 8 ? item.Activation : -1, 0);
+    keptActivation_ = item.Activation;
+    ::SendMessageW(cbxActivate, CB_SETCURSEL, ActivationListIndex(item.Activation), 0);
     ::SetWindowTextW(edtProgram, item.Program.c_str());
 }
 
@@ -170,8 +172,8 @@ void TfrmAddOrgItem::btnOkClick() {
     const int n = ::GetWindowTextLengthW(edtProgram);
     std::wstring program(static_cast<size_t>(n) + 1, L'\0');
     program.resize(static_cast<size_t>(::GetWindowTextW(edtProgram, program.data(), n + 1)));
-    int activation = static_cast<int>(::SendMessageW(cbxActivate, CB_GETCURSEL, 0, 0));
-    if (activation < 0) activation = 0;
+    const int32_t activation =
+        EditedActivation(static_cast<int>(::SendMessageW(cbxActivate, CB_GETCURSEL, 0, 0)), keptActivation_);
 
     TfrmMain& main = MainForm();
     const int index = main.Alarms().IndexOf(editId_);

@@ -37,6 +37,9 @@ private:
 
     // Change mode follows its alarm by identity: indices shift when alarms are removed.
     uint64_t editId_ = 0;
+    // The activation shown when the window opened: stored when no entry of the list is
+    // picked, also a value that no entry names.
+    int32_t keptActivation_ = 0;
     bool placed_ = false;
 
     ui::TMyPanel Panel1;
