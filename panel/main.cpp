@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "DialogKeys.h"
 #include "u_Edit.h"
 #include "u_Settings.h"
 #include "Handles.h"
@@ -104,6 +105,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
         MSG m;
         while (::GetMessageW(&m, nullptr, 0, 0) > 0) {
+            if (ui::HandleDialogKeys(m)) continue;
             ::TranslateMessage(&m);
             ::DispatchMessageW(&m);
         }

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include "DialogKeys.h"
 #include "WindowDrag.h"
 #include "SettingsCommands.h"
 #include "placement.h"
@@ -149,7 +148,6 @@ void TfrmSettings::ShowSettings() {
     if (!Visible()) {
         FormShow();
         ::ShowWindow(hwnd_, SW_SHOW);
-        ui::AttachDialogKeys(hwnd_);
         ::SetFocus(PageControl1.Handle());
     }
     ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -159,14 +157,12 @@ void TfrmSettings::ShowSettings() {
 void TfrmSettings::FormClose() {
     if (!Visible()) return;
     ProgramsCloseStep();
-    ui::DetachDialogKeys(hwnd_);
     main_->ShowPanel();
     ::ShowWindow(hwnd_, SW_HIDE);
     ::SetForegroundWindow(main_->Handle());
 }
 
 void TfrmSettings::FormDestroy() {
-    ui::DetachDialogKeys(hwnd_);
     PluginsDestroyStep();
     ProgramIcons.clear();
 }

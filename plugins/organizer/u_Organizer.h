@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DialogKeys.h"
 #include "Devices.h"
 #include "Menu.h"
 #include "Window.h"
@@ -55,6 +56,9 @@ private:
     void N2Click();
     void N3Click();
     void DrawCell(const DRAWITEMSTRUCT& di);
+    // Enter, Esc and Space on the grid or a check box; false for other keys.
+    bool GridKey(HWND control, UINT key);
+    static LRESULT CALLBACK GridKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
 
     // Brings the grid rows and the check boxes in step with Alarms_.
     void SyncRows();
@@ -76,6 +80,7 @@ private:
     ui::CommandRegistry commands_;
     ui::PopupMenu pmuOrganizer{commands_};
     ui::Tooltips tips_;
+    ui::FocusKeeper focus_;
     TDialUp DialUp;
 };
 
