@@ -139,3 +139,28 @@ TEST(DialogKeys, AlarmListArrowsEnterSpaceAndEsc) {
     EXPECT_EQ(ReadBytes(p.panel.Folder() / L"qborganizer.dat"),
               Alarm("01.01.2097", 0, "one") + "01.01.2098\r\n1\r\n\r\ntwo\r\n-1\r\n");
 }
+
+TEST(DialogKeys, ReminderClosesWithEnterAndEsc) {
+    const auto armed = [](int seconds, const std::string& text) {
+        return RussianDateTime(LocalIn(seconds)) + "\r\n0\r\n\r\n" + text + "\r\n-1\r\n";
+    };
+    AlarmPanel p(armed(4, "first") + armed(14, "second"));
+    HWND list = p.List();
+    ASSERT_TRUE(list);
+    const DWORD pid = p.panel.Proc().Pid();
+    HWND reminder = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(pid, L"TfrmShowText")) != nullptr; }, 20000));
+    HWND memo = ::FindWindowExW(reminder, nullptr, L"Edit", nullptr);
+    HWND close = Descendant(reminder, L"Button", L"Закрыть");
+    ASSERT_TRUE(memo && close);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(reminder) && OrgText(memo) == L"first"; }, 20000));
+    ASSERT_TRUE(FocusIs(reminder, close)) << "\"Закрыть\" has the focus";
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(reminder); }));
+
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(reminder) && OrgText(memo) == L"second"; }, 30000));
+    ASSERT_TRUE(FocusIs(reminder, close));
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(reminder); }));
+    EXPECT_EQ(p.panel.Close(), 0u);
+}
