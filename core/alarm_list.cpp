@@ -20,6 +20,14 @@ std::wstring ActivationCaption(int32_t activation) {
     return kActivationCaptions[static_cast<size_t>(activation)];
 }
 
+int ActivationListIndex(int32_t activation) {
+    return activation >= 0 && activation < static_cast<int32_t>(kActivationCaptions.size()) ? activation : -1;
+}
+
+int32_t EditedActivation(int listIndex, int32_t kept) {
+    return listIndex >= 0 && listIndex < static_cast<int>(kActivationCaptions.size()) ? listIndex : kept;
+}
+
 std::array<std::wstring, 4> GridRow(const TOrgItem& item, const DateTimeLocale& loc) {
     return {std::wstring(), DateTimeToText(item.AlarmTime, loc), ActivationCaption(item.Activation),
             kCountdownPrefix + item.Countdown};

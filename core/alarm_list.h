@@ -26,6 +26,13 @@ inline constexpr const wchar_t* kNoCountdown = L"--:--:--";
 // The caption of an activation; empty outside 0 to 7.
 std::wstring ActivationCaption(int32_t activation);
 
+// The editor's list shows an activation that a caption names, and no entry for any
+// other value (a hand-edited or newer file): -1.
+int ActivationListIndex(int32_t activation);
+// What the editor stores: the entry the user picked, or, with no entry picked, the
+// activation the alarm had, whatever its value.
+int32_t EditedActivation(int listIndex, int32_t kept);
+
 struct TOrgItem {
     DateTime AlarmTime;
     int32_t Activation = 0;

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "DialogKeys.h"
 #include "Dialogs.h"
 #include "LibrarySearch.h"
 #include "SingleInstance.h"
@@ -105,7 +106,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         frmMain.FinishStartUp();
 
         MSG m;
-        while (::GetMessageW(&m, nullptr, 0, 0) > 0) frmMain.RunMessage(m);
+        while (::GetMessageW(&m, nullptr, 0, 0) > 0)
+            if (!ui::HandleDialogKeys(m)) frmMain.RunMessage(m);
         restart = frmMain.Opt.RestartRequested;
         // Destroyed in reverse order of creation; the main window's shut-down saves.
         frmSettings.Destroy();

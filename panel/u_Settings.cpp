@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include "DialogKeys.h"
 #include "WindowDrag.h"
 #include "SettingsCommands.h"
 #include "placement.h"
@@ -149,7 +148,6 @@ void TfrmSettings::ShowSettings() {
     if (!Visible()) {
         FormShow();
         ::ShowWindow(hwnd_, SW_SHOW);
-        ui::AttachDialogKeys(hwnd_);
         ::SetFocus(PageControl1.Handle());
     }
     ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -159,14 +157,12 @@ void TfrmSettings::ShowSettings() {
 void TfrmSettings::FormClose() {
     if (!Visible()) return;
     ProgramsCloseStep();
-    ui::DetachDialogKeys(hwnd_);
     main_->ShowPanel();
     ::ShowWindow(hwnd_, SW_HIDE);
     ::SetForegroundWindow(main_->Handle());
 }
 
 void TfrmSettings::FormDestroy() {
-    ui::DetachDialogKeys(hwnd_);
     PluginsDestroyStep();
     ProgramIcons.clear();
 }
@@ -202,23 +198,7 @@ void TfrmSettings::OnCommand(UINT id, UINT code, HWND control) {
     if (!control) commands_.Run(id);
 }
 
-bool TfrmSettings::OnNotify(NMHDR& hdr) {
-    if (PageControl1.HandleNotify(hdr)) return true;
-    if (hdr.hwndFrom == tips_.Handle() && hdr.code == TTN_GETDISPINFOW) {
-        auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
-        HWND control = reinterpret_cast<HWND>(hdr.idFrom);
-        const auto hint = hints_.find(control);
-        tipText_.assign(hint != hints_.end() ? hint->second : std::wstring());
-        if (hint == hints_.end()) {
-            const int n = ::GetWindowTextLengthW(control);
-            tipText_.resize(static_cast<size_t>(n) + 1);
-            tipText_.resize(static_cast<size_t>(::GetWindowTextW(control, tipText_.data(), n + 1)));
-        }
-        info.lpszText = tipText_.data();
-        return true;
-    }
-    return false;
-}
+bool TfrmSettings::OnNotify(NMHDR& hdr) { return PageControl1.HandleNotify(hdr); }
 
 LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {

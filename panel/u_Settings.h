@@ -2,7 +2,6 @@
 // excluded programs of the tab "Программы" applied at once, the tab "Плагины" and the
 // about page. Created once at start, hidden until used.
 #pragma once
-#include <map>
 #include <string>
 #include <vector>
 
@@ -94,8 +93,6 @@ private:
     TfrmMain* main_ = nullptr;
     ui::CommandRegistry commands_;
     ui::Tooltips tips_;
-    std::map<HWND, std::wstring> hints_;  // controls whose hint is not their text
-    std::wstring tipText_;
     ui::UniqueIcon appIcon_, logoIcon_;
 
     ui::TMyPanel Panel2;

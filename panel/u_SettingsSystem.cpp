@@ -73,8 +73,7 @@ void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
     edtHotKey = MakeControl(p, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, 112, 119, 160, 20, kIdHotKey,
                             WS_EX_CLIENTEDGE);
     ::SetWindowSubclass(edtHotKey, HotKeyEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    hints_[edtHotKey] = L"Нажмите нужную комбинацию клавиш";
-    tips_.Add(edtHotKey);
+    tips_.SetText(edtHotKey, L"Нажмите нужную комбинацию клавиш");
 }
 
 void TfrmSettings::FormShow() {

@@ -5,42 +5,84 @@
 
 namespace qb::ui {
 
+// A message-only window that answers the tips' TTN_GETDISPINFO: the control's own text
+// when it was given one, else its window text as it is now.
+class Tooltips::TextSource : public Window {
+public:
+    static constexpr const wchar_t* kClass = L"TTipTextSource";
+    void Create() {
+        RegisterClassOnce(kClass, 0, nullptr);
+        CreateWin(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE);
+    }
+    std::map<HWND, std::wstring> Texts;
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_NOTIFYFORMAT) return NFR_UNICODE;
+        if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+            HWND control = reinterpret_cast<HWND>(info->hdr.idFrom);
+            const auto own = Texts.find(control);
+            if (own != Texts.end()) {
+                shown_ = own->second;
+            } else {
+                const int n = ::GetWindowTextLengthW(control);
+                shown_.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+                const int got = ::GetWindowTextW(control, shown_.data(), n + 1);
+                shown_.resize(static_cast<size_t>(got > 0 ? got : 0));
+            }
+            info->lpszText = shown_.data();  // read by the tip before the next question
+            info->szText[0] = L'\0';
+            info->hinst = nullptr;
+            return 0;
+        }
+        return Default(msg, wParam, lParam);
+    }
+
+private:
+    std::wstring shown_;
+};
+
+Tooltips::Tooltips() = default;
+Tooltips::~Tooltips() = default;
+
 void Tooltips::Create(HWND owner) {
+    source_ = std::make_unique<TextSource>();
+    source_->Create();
     tip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                                  Instance(), nullptr));
 }
 
 void Tooltips::Add(HWND control) {
-    if (!tip_) return;
+    if (!tip_ || !source_) return;
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
     ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = ::GetParent(control);
+    ti.hwnd = source_->Handle();
     ti.uId = reinterpret_cast<UINT_PTR>(control);
-    ti.lpszText = LPSTR_TEXTCALLBACKW;  // the control's window text at the moment it shows
+    ti.lpszText = LPSTR_TEXTCALLBACKW;
     ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void Tooltips::Remove(HWND control) {
-    if (!tip_) return;
+    if (!tip_ || !source_) return;
+    source_->Texts.erase(control);
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
-    ti.hwnd = ::GetParent(control);
+    ti.hwnd = source_->Handle();
     ti.uId = reinterpret_cast<UINT_PTR>(control);
     ::SendMessageW(tip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void Tooltips::SetText(HWND control, const std::wstring& text) {
-    if (!tip_) return;
-    Remove(control);
-    TOOLINFOW ti{};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = ::GetParent(control);
-    ti.uId = reinterpret_cast<UINT_PTR>(control);
-    ti.lpszText = const_cast<wchar_t*>(text.c_str());  // copied by the control
-    ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!tip_ || !source_) return;
+    // A control known by its window text until now becomes a tool of its own text.
+    const bool known = source_->Texts.count(control) > 0;
+    if (!known) Remove(control);
+    source_->Texts[control] = text;
+    if (!known) Add(control);
+    ::SendMessageW(tip_.get(), TTM_UPDATE, 0, 0);
 }
 
 void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertical) {

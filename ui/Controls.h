@@ -2,6 +2,9 @@
 // name says what it is and whose text is what it shows or hints.
 #pragma once
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "Handles.h"
 #include "Window.h"
@@ -11,9 +14,16 @@ namespace qb::ui {
 using ClickHandler = std::function<void()>;
 using MouseHandler = std::function<void(UINT msg, POINT pt, WPARAM keys)>;
 
-// Tooltips for the controls of one top-level window. A control's tip is its window text.
+// Tooltips for the controls of one top-level window. A control's tip is its window text
+// at the moment the tip shows, or a text of its own. The tips ask their own window for
+// the text, so a tip shows whatever window its control sits on.
 class Tooltips {
 public:
+    Tooltips();
+    ~Tooltips();
+    Tooltips(const Tooltips&) = delete;
+    Tooltips& operator=(const Tooltips&) = delete;
+
     void Create(HWND owner);
     void Add(HWND control);
     void Remove(HWND control);
@@ -22,6 +32,8 @@ public:
     HWND Handle() const { return tip_.get(); }
 
 private:
+    class TextSource;
+    std::unique_ptr<TextSource> source_;  // receives the tips' questions for text
     UniqueWindow tip_;
 };
 

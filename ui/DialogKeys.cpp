@@ -1,49 +1,46 @@
 #include "DialogKeys.h"
 
-#include <algorithm>
-#include <vector>
+#include <commctrl.h>
 
 namespace qb::ui {
 
+bool HandleDialogKeys(MSG& m) {
+    if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST || !m.hwnd) return false;
+    HWND form = ::GetAncestor(m.hwnd, GA_ROOT);
+    if (!form || !(::GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return false;
+    return ::IsDialogMessageW(form, &m) != FALSE;
+}
+
+void FocusKeeper::OnActivate(HWND form, WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(form, focus)) last_ = focus;
+        return;
+    }
+    if (HIWORD(wParam)) return;  // minimised
+    HWND to = last_ && ::IsWindow(last_) && ::IsChild(form, last_) && ::IsWindowVisible(last_) &&
+                      ::IsWindowEnabled(last_)
+                  ? last_
+                  : ::GetNextDlgTabItem(form, nullptr, FALSE);
+    ::SetFocus(to ? to : form);
+}
+
 namespace {
 
-// One user-interface thread: the hook and its forms belong to it.
-HHOOK g_hook = nullptr;
-std::vector<HWND> g_forms;
-
-LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        MSG* m = reinterpret_cast<MSG*>(lParam);
-        if (m->message >= WM_KEYFIRST && m->message <= WM_KEYLAST) {
-            for (HWND form : g_forms) {
-                if (m->hwnd != form && !::IsChild(form, m->hwnd)) continue;
-                // Handled here: the loop then translates and dispatches nothing.
-                if (::IsDialogMessageW(form, m)) {
-                    m->message = WM_NULL;
-                    m->wParam = 0;
-                    m->lParam = 0;
-                }
-                break;
-            }
-        }
+LRESULT CALLBACK MemoKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_GETDLGCODE) {
+        const LRESULT code = ::DefSubclassProc(hwnd, msg, wParam, lParam);
+        const MSG* key = reinterpret_cast<const MSG*>(lParam);
+        if (key && key->message == WM_KEYDOWN && (key->wParam == VK_TAB || key->wParam == VK_ESCAPE))
+            return code & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+        return code;
     }
-    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+    if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(hwnd, MemoKeys, 1);
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
 
-void AttachDialogKeys(HWND form) {
-    if (std::find(g_forms.begin(), g_forms.end(), form) != g_forms.end()) return;
-    g_forms.push_back(form);
-    if (!g_hook) g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, ::GetCurrentThreadId());
-}
-
-void DetachDialogKeys(HWND form) {
-    g_forms.erase(std::remove(g_forms.begin(), g_forms.end(), form), g_forms.end());
-    if (g_forms.empty() && g_hook) {
-        ::UnhookWindowsHookEx(g_hook);
-        g_hook = nullptr;
-    }
-}
+void LeaveTabAndEscToForm(HWND multiLineEdit) { ::SetWindowSubclass(multiLineEdit, MemoKeys, 1, 0); }
 
 }  // namespace qb::ui

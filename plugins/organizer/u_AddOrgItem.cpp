@@ -39,8 +39,9 @@ void SetPicker(HWND picker, DateTime t) {
 
 void TfrmAddOrgItem::Create(HWND owner) {
     RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    CreateWin(WS_EX_TOPMOST, kClass, L"Добавить напоминание", WS_POPUP | WS_CLIPCHILDREN, 594, 231, kWidth, kHeight,
-              owner);
+    // Marked as a parent of controls: the host's loop gives it the dialog keys.
+    CreateWin(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClass, L"Добавить напоминание", WS_POPUP | WS_CLIPCHILDREN, 594,
+              231, kWidth, kHeight, owner);
     tips_.Create(hwnd_);
     Panel1.Create(hwnd_, L"TPanel", L"Panel1", 1, 1, kWidth - 2, kHeight - 2, ui::TMyPanel::Frame::Single,
                   RGB(255, 255, 255));
@@ -48,6 +49,7 @@ void TfrmAddOrgItem::Create(HWND owner) {
         if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) StartSystemMove(hwnd_);
     };
     HWND p = Panel1.Handle();
+    ::SetWindowLongW(p, GWL_EXSTYLE, ::GetWindowLongW(p, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);  // Tab reaches inside
     const HFONT arial = PxFont(L"Arial", 11), sans = PxFont(L"MS Sans Serif", 11);
 
     // In keyboard order.
@@ -65,6 +67,7 @@ void TfrmAddOrgItem::Create(HWND owner) {
     Button2 = Control(p, L"Button", L"Выбрать!", WS_TABSTOP, 168, 152, 75, 25, kButton2, sans);
     memText = Control(p, L"Edit", L"", WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
                       8, 200, 237, 69, kMemText, sans);
+    ui::LeaveTabAndEscToForm(memText);
 
     ui::TLabel3D::Style strip;
     strip.picture = [](HDC dc, const RECT& r) { PaintStrip(dc, r, {240}); };
@@ -118,6 +121,7 @@ void TfrmAddOrgItem::OpenToChange(int index) {
 void TfrmAddOrgItem::Open() {
     if (!Visible()) {
         FormShow();
+        focus_.Reset();  // a new edit starts at the first control
         if (!placed_) {
             ::SetWindowPos(hwnd_, nullptr, 594, 231, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             placed_ = true;
@@ -132,6 +136,7 @@ void TfrmAddOrgItem::FormShow() {
     const TOrganizerList& alarms = MainForm().Alarms();
     const int index = alarms.IndexOf(editId_);
     if (AddMode || index < 0) {
+        keptActivation_ = 0;
         const DateTime now = Now();
         SetPicker(dtpDate, now);
         SetPicker(dtpTime, now);
@@ -147,7 +152,8 @@ void TfrmAddOrgItem::FormShow() {
     const std::vector<std::wstring> lines = FromCommaText(item.Text);
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
     ::SetWindowTextW(memText, text.c_str());
-    ::SendMessageW(cbxActivate, CB_SETCURSEL, item.Activation >= 0 && item.Activation < 8 ? item.Activation : -1, 0);
+    keptActivation_ = item.Activation;
+    ::SendMessageW(cbxActivate, CB_SETCURSEL, ActivationListIndex(item.Activation), 0);
     ::SetWindowTextW(edtProgram, item.Program.c_str());
 }
 
@@ -172,8 +178,8 @@ void TfrmAddOrgItem::btnOkClick() {
     const int n = ::GetWindowTextLengthW(edtProgram);
     std::wstring program(static_cast<size_t>(n) + 1, L'\0');
     program.resize(static_cast<size_t>(::GetWindowTextW(edtProgram, program.data(), n + 1)));
-    int activation = static_cast<int>(::SendMessageW(cbxActivate, CB_GETCURSEL, 0, 0));
-    if (activation < 0) activation = 0;
+    const int32_t activation =
+        EditedActivation(static_cast<int>(::SendMessageW(cbxActivate, CB_GETCURSEL, 0, 0)), keptActivation_);
 
     TfrmMain& main = MainForm();
     const int index = main.Alarms().IndexOf(editId_);
@@ -213,6 +219,15 @@ LRESULT TfrmAddOrgItem::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         if (LOWORD(wParam) == IDCANCEL) Close();
+        return 0;
+    case DM_GETDEFID: {
+        // Enter presses the focused button, elsewhere "ОК" (a line break in the memo).
+        HWND focus = ::GetFocus();
+        const int id = focus == Button1 || focus == Button2 ? ::GetDlgCtrlID(focus) : kBtnOk;
+        return MAKELRESULT(id, DC_HASDEFID);
+    }
+    case WM_ACTIVATE:
+        focus_.OnActivate(hwnd_, wParam);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DialogKeys.h"
 #include "Window.h"
 #include "datetime_text.h"
 
@@ -37,6 +38,9 @@ private:
 
     // Change mode follows its alarm by identity: indices shift when alarms are removed.
     uint64_t editId_ = 0;
+    // The activation shown when the window opened: stored when no entry of the list is
+    // picked, also a value that no entry names.
+    int32_t keptActivation_ = 0;
     bool placed_ = false;
 
     ui::TMyPanel Panel1;
@@ -44,6 +48,7 @@ private:
     HWND dtpTime = nullptr, dtpDate = nullptr, cbxActivate = nullptr, edtProgram = nullptr, memText = nullptr;
     HWND btnOk = nullptr, Button1 = nullptr, Button2 = nullptr;
     ui::Tooltips tips_;
+    ui::FocusKeeper focus_;
 };
 
 }  // namespace qb::org

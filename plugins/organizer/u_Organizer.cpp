@@ -1,5 +1,6 @@
 #include "u_Organizer.h"
 
+#include <commctrl.h>
 #include <mmsystem.h>
 #include <shellapi.h>
 #include <windowsx.h>
@@ -44,7 +45,9 @@ std::wstring ListText(HWND list, int index) {
 void TfrmMain::Create(HWND owner) {
     locale_ = ReadDateTimeLocale();
     RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    CreateWin(WS_EX_TOPMOST, kClass, kPluginTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, owner);
+    // Marked as a parent of controls: the host's loop gives it the dialog keys.
+    CreateWin(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClass, kPluginTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWidth,
+              kHeight, owner);
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
     tips_.Create(hwnd_);
     constexpr int b = 1;  // the black frame
@@ -72,12 +75,13 @@ void TfrmMain::Create(HWND owner) {
 
     StringGrid1 = ::CreateWindowExW(
         0, L"ListBox", L"StringGrid1",
-        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-            LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT,
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_OWNERDRAWFIXED |
+            LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT,
         b, b + 13, kWidth - 2 * b, kHeight - 2 * b - 13, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGridId)),
         ui::Instance(), nullptr);
     ::SendMessageW(StringGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
     ::SendMessageW(StringGrid1, LB_SETITEMHEIGHT, 0, kRowHeight);
+    ::SetWindowSubclass(StringGrid1, GridKeys, 1, reinterpret_cast<DWORD_PTR>(this));
     RECT client;
     ::GetClientRect(StringGrid1, &client);
     colWidth_[3] = client.right - 242;
@@ -177,6 +181,7 @@ void TfrmMain::SyncRows() {
             ::SetWindowRgn(box, ::CreateRectRgn(0, 0, 14, kRowHeight), FALSE);
             ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             tips_.Add(box);
+            ::SetWindowSubclass(box, GridKeys, 1, reinterpret_cast<DWORD_PTR>(this));
         }
         ::SetWindowLongPtrW(box, GWLP_ID, i);  // its Tag: the alarm's index
         const WPARAM state = item.Armed ? BST_CHECKED : BST_UNCHECKED;
@@ -299,6 +304,53 @@ void TfrmMain::CheckBoxClick(HWND box) {
     SyncRows();
     AlarmsChanged();
     if (r == ArmResult::RefusedPast) Message(hwnd_, kPastAlarmMessage, MB_OK);
+}
+
+// ---- keys: Enter changes the current row's alarm, Esc hides the window, Space on the
+// grid arms or disarms the current row. The grid and the check boxes take Enter and Esc
+// themselves, since a box's id (its row) may equal the dialog keys' IDOK or IDCANCEL.
+
+bool TfrmMain::GridKey(HWND control, UINT key) {
+    switch (key) {
+    case VK_RETURN:
+        N2Click();
+        return true;
+    case VK_ESCAPE:
+        Show(false);
+        return true;
+    case VK_SPACE:
+        if (control != StringGrid1) return false;  // a box ticks itself
+        if (const int row = CurrentRow(); row >= 0 && row < static_cast<int>(boxes_.size()))
+            CheckBoxClick(boxes_[static_cast<size_t>(row)].second);
+        return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK TfrmMain::GridKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+    auto* form = reinterpret_cast<TfrmMain*>(self);
+    switch (msg) {
+    case WM_GETDLGCODE: {
+        const LRESULT code = ::DefSubclassProc(hwnd, msg, wParam, lParam);
+        const MSG* key = reinterpret_cast<const MSG*>(lParam);
+        if (key && key->message == WM_KEYDOWN && (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE))
+            return code | DLGC_WANTMESSAGE;
+        return code;
+    }
+    case WM_KEYDOWN:
+        try {
+            if (form->GridKey(hwnd, static_cast<UINT>(wParam))) return 0;
+        } catch (...) {
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == L'\r' || wParam == 27 || (wParam == L' ' && hwnd == form->StringGrid1)) return 0;
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(hwnd, GridKeys, 1);
+        break;
+    }
+    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 // ---- the popup menu
@@ -540,6 +592,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+    case WM_ACTIVATE:
+        focus_.OnActivate(hwnd_, wParam);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         StartSystemMove(hwnd_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DialogKeys.h"
 #include "Devices.h"
 #include "FileIo.h"
 #include "Menu.h"
@@ -62,6 +63,9 @@ private:
     void N3Click();
     void N5Click();  // puts back the alarm deleted last
     void DrawCell(const DRAWITEMSTRUCT& di);
+    // Enter, Esc and Space on the grid or a check box; false for other keys.
+    bool GridKey(HWND control, UINT key);
+    static LRESULT CALLBACK GridKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
 
     // Brings the grid rows and the check boxes in step with Alarms_.
     void SyncRows();
@@ -85,6 +89,7 @@ private:
     ui::CommandRegistry commands_;
     ui::PopupMenu pmuOrganizer{commands_};
     ui::Tooltips tips_;
+    ui::FocusKeeper focus_;
     TDialUp DialUp;
 };
 

@@ -12,7 +12,10 @@ constexpr int kButton1Id = 1;
 
 void TfrmShowText::Create(HWND owner) {
     RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    CreateWin(WS_EX_TOPMOST, kClass, L"Напоминание...", WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, owner);
+    // Marked as a parent of controls: the host's loop gives it the dialog keys (Enter and
+    // Esc close it).
+    CreateWin(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClass, L"Напоминание...", WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWidth,
+              kHeight, owner);
     tips_.Create(hwnd_);
     // A 1-pixel black frame: the controls sit inside it.
     constexpr int b = 1;
@@ -49,6 +52,7 @@ void TfrmShowText::Create(HWND owner) {
                                                     ES_AUTOVSCROLL | WS_BORDER,
                                 b + 12, b + 20, 245, 169, hwnd_, nullptr, ui::Instance(), nullptr);
     ::SendMessageW(memText, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 13, true)), FALSE);
+    ui::LeaveTabAndEscToForm(memText);
     Button1 = ::CreateWindowExW(0, L"Button", L"Закрыть", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                 b + 92, b + 196, 75, 25, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButton1Id)),
                                 ui::Instance(), nullptr);
@@ -77,6 +81,9 @@ LRESULT TfrmShowText::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kButton1Id && HIWORD(wParam) == BN_CLICKED) Button1Click();
         if (LOWORD(wParam) == IDCANCEL) Close();
+        return 0;
+    case WM_ACTIVATE:
+        focus_.OnActivate(hwnd_, wParam);
         return 0;
     case WM_CTLCOLORSTATIC:  // the read-only memo keeps a white background
         return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "DialogKeys.h"
 #include "Window.h"
 
 namespace qb::org {
@@ -26,6 +27,7 @@ private:
     HWND memText = nullptr;
     HWND Button1 = nullptr;
     ui::Tooltips tips_;
+    ui::FocusKeeper focus_;
     bool placed_ = false;
 };
 

@@ -45,6 +45,21 @@ TEST(AlarmList, ActivationCaptionsInEditorOrder) {
     EXPECT_EQ(ActivationCaption(INT32_MIN), L"");
 }
 
+// A value no caption names (a hand-edited or newer file) shows no entry and is kept
+// through the editor unless the user picks one.
+TEST(AlarmList, EditorKeepsAnActivationItCannotShow) {
+    struct Case {
+        int32_t stored;
+        int shown;
+    };
+    for (const Case c : {Case{0, 0}, Case{7, 7}, Case{8, -1}, Case{-1, -1}, Case{123456, -1}, Case{INT32_MIN, -1}}) {
+        EXPECT_EQ(ActivationListIndex(c.stored), c.shown) << c.stored;
+        EXPECT_EQ(EditedActivation(ActivationListIndex(c.stored), c.stored), c.stored) << "unchanged " << c.stored;
+        EXPECT_EQ(EditedActivation(3, c.stored), 3) << "picked over " << c.stored;
+    }
+    EXPECT_EQ(EditedActivation(8, 9), 9) << "no such entry";
+}
+
 TEST(AlarmList, AddedAlarmIsANewLastRowUnarmed) {
     TOrganizerList list;
     EXPECT_EQ(list.AddAlarm(At(2024, 3, 5, 9, 5, 7), 1, L"prog", L"text"), 0);

@@ -357,6 +357,37 @@ TEST(OrganizerList, ChangingAnAlarmThatWasDeletedMeanwhileAddsItInstead) {
     EXPECT_EQ(rows[1][1], L"01.01.2097") << "what the editor held comes back as a new alarm";
 }
 
+// Activations no entry of the list names (a hand-edited or newer file): "Изменить" then
+// "ОК" keeps them unless the user picks an entry.
+TEST(OrganizerList, ChangingKeepsAnActivationTheListCannotShow) {
+    PluginHost host(WithFile(Alarm("01.01.2097", 9, "", "nine", false) + Alarm("01.01.2098", -1, "", "minus", false)));
+    HWND main = host.Main();
+    ASSERT_TRUE(main);
+    HWND editor = host.Editor();
+    HWND memo = EditorEdit(editor, true), combo = Child(editor, L"ComboBox", L"");
+    ASSERT_TRUE(memo && combo);
+    const auto change = [&](int row) {
+        ::SendMessageW(Grid(main), LB_SETCURSEL, row, 0);
+        Command(main, kChange);
+        return WaitFor([&] { return ::IsWindowVisible(editor); });
+    };
+    ASSERT_TRUE(change(0));
+    EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "no entry names 9";
+    ::SetWindowTextW(memo, L"nine changed");
+    Click(Child(editor, L"Button", L"ОК"));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
+
+    ASSERT_TRUE(change(1));
+    ::SendMessageW(combo, CB_SETCURSEL, 1, 0);  // the user picks "Проигрывать мелодию"
+    Click(Child(editor, L"Button", L"ОК"));
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
+
+    Click(Spot(main, L"Выход"));
+    ASSERT_TRUE(host.WaitLogLine("notify -1 0"));
+    EXPECT_EQ(host.AlarmFile(), Alarm("01.01.2097", 9, "", "\"nine changed\"", false) +
+                                    Alarm("01.01.2098", 1, "", "minus", false));
+}
+
 TEST(OrganizerList, PopupEnablesChangeAndDeleteOnlyOverAnAlarm) {
     PluginHost host(WithFile(Alarm("01.01.2097", 0, "", "one", false) + Alarm("01.01.2098", 1, "", "two", false)));
     HWND main = host.Main();
