@@ -105,7 +105,7 @@ HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs) {
 
 void AnswerMessageBox(HWND box, int id) { ::PostMessageW(box, WM_COMMAND, id, 0); }
 
-void PressKeys(const std::vector<WORD>& keys) {
+bool PressKeys(const std::vector<WORD>& keys) {
     std::vector<INPUT> in;
     for (WORD k : keys) {
         INPUT i{};
@@ -120,7 +120,7 @@ void PressKeys(const std::vector<WORD>& keys) {
         i.ki.dwFlags = KEYEVENTF_KEYUP;
         in.push_back(i);
     }
-    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    return ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
 }
 
 bool ReadRegString(HKEY root, const std::wstring& path, const wchar_t* name, std::wstring& value) {

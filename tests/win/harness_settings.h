@@ -40,8 +40,9 @@ void PostClick(HWND control);
 HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs = 10000);
 void AnswerMessageBox(HWND box, int id);  // IDOK, IDYES, IDNO
 
-// Keys pressed down in order and released in reverse, as real keyboard input.
-void PressKeys(const std::vector<WORD>& keys);
+// Keys pressed down in order and released in reverse, as real keyboard input; false when
+// the system took fewer events than were given.
+bool PressKeys(const std::vector<WORD>& keys);
 
 // Registry.
 bool ReadRegString(HKEY root, const std::wstring& path, const wchar_t* name, std::wstring& value);

@@ -1,6 +1,7 @@
 // "Отменить удаление" in the alarm list: the alarm deleted last comes back in its row,
 // armed as it was, from the list's menu or with Ctrl+Z in the list.
 #include "harness.h"
+#include "harness_settings.h"
 #include "harness_plugin.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,7 @@ TEST(OrganizerUndo, DeletedAlarmComesBackFromTheMenuAndWithCtrlZ) {
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(grid.left + 150) + " " + std::to_string(grid.top + 7) + " click 1"),
               0);
     ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == Grid(main) || ::GetForegroundWindow() == main; }));
-    INPUT in[4] = {};
-    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
-    in[1].ki.wVk = in[2].ki.wVk = 'Z';
-    in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(::SendInput(4, in, sizeof(INPUT)), 4u);
+    ASSERT_TRUE(PressKeys({VK_CONTROL, 'Z'}));
     ASSERT_TRUE(WaitFor([&] { return GridRows(main).size() == 3u; }));
     EXPECT_EQ(GridRows(main)[1][1], before[1][1]);
     EXPECT_EQ(GridRows(main)[1][2], before[1][2]);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings_file.h"
+
 using namespace qbt;
 
 namespace {
@@ -124,23 +126,16 @@ TEST(StartUpHold, PathForwardedWhileAStartUpBoxIsOpenLandsOnTheFirstTab) {
 
 namespace {
 
-// A settings file with one empty tab, the panel stored at (left, top).
+// A settings file with one empty tab, the panel stored at (left, top); hook, hotkey and
+// tray icon off.
 std::string StoredAt(int left, int top, int iconsPerRow) {
-    std::string s;
-    auto line = [&s](const std::string& t) { s += t + "\r\n"; };
-    line("Quillbank Settings File");
-    line("\x04" "Application Settings");
-    line(std::to_string(top));
-    line(std::to_string(left));
-    for (const char* l : {"255", "FALSE", "FALSE", "145", "0"}) line(l);
-    line(std::to_string(iconsPerRow));
-    line("FALSE");
-    line("TRUE");
-    line("\x04" "Program List");
-    line("\x04" "Items List");
-    line("\x02");
-    line("Tab");
-    return s;
+    qb::SettingsData d;
+    d.Left = left;
+    d.Top = top;
+    d.IconsPerRow = iconsPerRow;
+    d.UseMouseHook = d.UseHotKey = d.ShowTrayIcon = false;
+    d.Tabs.push_back({L"Tab", {}});
+    return qb::SerializeSettings(d);
 }
 
 RECT WorkArea() {

@@ -2,6 +2,7 @@
 // button, come back whole and in their places, from the menu that deleted them or with
 // Ctrl+Z, until the next change.
 #include "harness.h"
+#include "harness_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -168,12 +169,7 @@ TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
     ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 200) + " " + std::to_string(r.top + 71) + " click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == panel.Window(); }));
     ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
-    INPUT in[4] = {};
-    for (INPUT& i : in) i.type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
-    in[1].ki.wVk = in[2].ki.wVk = 'Z';
-    in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(::SendInput(4, in, sizeof(INPUT)), 4u);
+    ASSERT_TRUE(PressKeys({VK_CONTROL, 'Z'}));
     // Back once it stands in its cell with its tag (the panel lays it out after making it).
     ASSERT_TRUE(WaitFor([&] {
         const PageView v = View(page);
