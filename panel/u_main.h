@@ -104,6 +104,7 @@ private:
     void edtPanelRenameKeyPress(wchar_t key);
     void AddFileFromDialog();
     void AddFolderFromBrowser();
+    void OpenControlPanel();
     void DeleteShownTab();
     void DeleteButtonUndoably(int tag);
     void RememberDeletion(Deletion d);

@@ -137,7 +137,9 @@ void TfrmMain::AddFileFromDialog() {
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = name.data();
     ofn.nMaxFile = static_cast<DWORD>(name.size());
-    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
+    // The panel's current folder is where the program was started from: choosing a file
+    // must not move it.
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
     if (!::GetOpenFileNameW(&ofn)) return;
     name.resize(wcslen(name.c_str()));
     lastOpenFile_ = name;
@@ -156,6 +158,16 @@ void TfrmMain::AddFolderFromBrowser() {
     ::CoTaskMemFree(pidl);
     if (path)
         model_->AddItem(model_->Panels.ActiveTab, *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+}
+
+// By its full path in the system folder: a bare name would also be looked for in the
+// current folder, where anyone may have put a program of that name.
+void TfrmMain::OpenControlPanel() {
+    wchar_t system[MAX_PATH];
+    const UINT n = ::GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    const std::wstring control = std::wstring(system, n) + L"\\control.exe";
+    ::ShellExecuteW(hwnd_, nullptr, control.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
 void TfrmMain::OnDropFiles(HDROP drop) {
@@ -217,7 +229,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         if (frmSettings_) frmSettings_->ShowSettings();
         return true;
     case kCmdControlPanel:
-        ::ShellExecuteW(hwnd_, nullptr, L"control.exe", nullptr, nullptr, SW_SHOWMAXIMIZED);
+        OpenControlPanel();
         HidePanel();
         return true;
     case kCmdExit:
