@@ -87,31 +87,6 @@ std::vector<uint32_t> RowPixels(HWND menu, const std::vector<MenuRow>& rows, siz
     return CaptureScreen(strip);
 }
 
-// A shown top-level window of the process other than these, if any.
-HWND OtherShownWindow(DWORD pid, const std::vector<HWND>& known) {
-    struct Query {
-        DWORD pid;
-        const std::vector<HWND>* known;
-        HWND found;
-    } q{pid, &known, nullptr};
-    ::EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* q = reinterpret_cast<Query*>(lp);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(w, &owner);
-            if (owner != q->pid || !::IsWindowVisible(w)) return TRUE;
-            for (HWND k : *q->known)
-                if (k == w) return TRUE;
-            wchar_t cls[64] = {};
-            ::GetClassNameW(w, cls, 64);
-            if (std::wstring(cls) == L"tooltips_class32") return TRUE;
-            q->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
 // A file of the system folder replaced by a program of the test build, put back at the end.
 class SystemProgramSwap {
 public:
@@ -204,15 +179,23 @@ TEST(PanelCommands, FileAndFolderAddThroughTheirDialogsAndKeepTheCurrentFolder) 
     EXPECT_EQ(saved[1].ShowMode, 1);
 }
 
-// "Свойства" shows the shell's properties of the button's file; "Свернуть" hides the
-// panel. Both chosen from the button menu with real clicks.
+// "Свойства" asks the shell for the properties of the button's file; "Свернуть" hides
+// the panel. Both chosen from the button menu with real clicks. Wine's shell traces what
+// it is asked for; it has no properties sheet for that request and answers with its
+// error box instead, which Windows does not.
 TEST(PanelCommands, ButtonMenuShowsPropertiesAndHidesThePanel) {
     TempDir files;
     const std::wstring file = files / L"report.txt";
     WriteBytes(file, "some text");
-    Panel panel({}, [&](const TempDir& d) {
-        WriteBytes(d / L"qbsettings.dat", edit::SettingsWithButtons({FileButton(file, L"report")}));
-    });
+    ShellLaunch launch;
+    launch.env = {{"WINEDEBUG", "+exec"}};
+    launch.stderrFile = files / L"trace.txt";
+    Panel panel(
+        {},
+        [&](const TempDir& d) {
+            WriteBytes(d / L"qbsettings.dat", edit::SettingsWithButtons({FileButton(file, L"report")}));
+        },
+        &launch);
     ASSERT_TRUE(panel.Window());
     const DWORD pid = panel.Proc().Pid();
     const auto buttons = Buttons(ShownTabPage(panel.Window()));
@@ -225,15 +208,21 @@ TEST(PanelCommands, ButtonMenuShowsPropertiesAndHidesThePanel) {
     HWND menu = OpenMenuAt(panel, b.left + 18, b.top + 18, 3, rows);
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 5u);
-    const std::vector<HWND> known{panel.Window(), SettingsWindow(pid), edit::EditorWindow(pid)};
     ChooseRow(panel, menu, rows[3]);
-    HWND sheet = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (sheet = OtherShownWindow(pid, known)) != nullptr; }))
-        << "no properties window came";
-    EXPECT_NE(WindowText(sheet).find(L"report.txt"), std::wstring::npos) << Narrow(WindowText(sheet));
-    ::PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(sheet); }));
-    EXPECT_TRUE(::IsWindowVisible(panel.Window()));
+    // The shell's item menu verb (SEE_MASK_INVOKEIDLIST) on the file itself.
+    auto asked = [&] {
+        const std::string trace = ReadBytes(launch.stderrFile);
+        const size_t at = trace.find("verb=L\"properties\"");
+        if (at == std::string::npos) return std::string();
+        const size_t begin = trace.rfind('\n', at) + 1;
+        return trace.substr(begin, trace.find('\n', at) - begin);
+    };
+    ASSERT_TRUE(WaitFor([&] { return !asked().empty(); })) << "the shell was not asked for the properties";
+    EXPECT_NE(asked().find("mask=0x0000000c"), std::string::npos) << asked();
+    EXPECT_NE(asked().find("report.txt\""), std::string::npos) << asked();
+    if (HWND box = WaitForMessageBox(pid, 5000)) CloseMessageBox(box);
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pid) == nullptr; }));
+    EXPECT_TRUE(::IsWindowVisible(panel.Window())) << "the panel stays";
 
     menu = OpenMenuAt(panel, b.left + 18, b.top + 18, 3, rows);
     ASSERT_TRUE(menu);
@@ -449,3 +438,4 @@ TEST(PanelCommands, PluginsLastNotificationRestoresTheShownWindows) {
     EXPECT_EQ(FindMessageBox(pid), nullptr);
     EXPECT_EQ(panel.Close(), 0u);
 }
+
