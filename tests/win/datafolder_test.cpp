@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "qb_version.h"
+
 using namespace qbt;
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
     ASSERT_TRUE(panel.Window());
     const DWORD pid = panel.Proc().Pid();
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) || FindMessageBox(pid); }));
-    if (HWND box = FindMessageBox(pid)) FAIL() << "unexpected message box";
+    if (FindMessageBox(pid)) FAIL() << "unexpected message box";
     EXPECT_EQ(Hints(panel.Window()), (std::vector<std::wstring>{L"one", L"two"}));
 
     // The files beside the program were copied first; the newer alarm file was kept.
@@ -111,7 +113,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
     frozen->Release();
 }
 
-TEST_F(DataFolder, WritableProgramFolderKeepsTheDataBesideTheProgram) {
+TEST_F(DataFolder, WritableProgramFolderKeepsTheDataBesideTheProgramAndTheAboutPageSaysSo) {
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings({"one"})); });
     ASSERT_TRUE(panel.Window());
     const std::wstring dropped = panel.Folder() / L"dropped.txt";
@@ -123,6 +125,8 @@ TEST_F(DataFolder, WritableProgramFolderKeepsTheDataBesideTheProgram) {
     HWND settingsWindow = OpenSettings(panel);
     ASSERT_TRUE(settingsWindow);
     EXPECT_TRUE(Descendant(settingsWindow, L"Static", L"Данные: " + panel.Folder().Path() + L"\\"));
+    EXPECT_TRUE(Descendant(settingsWindow, L"Static", std::wstring(L"Версия ") + QB_VERSION))
+        << "the about page shows the build's version";
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_FALSE(FileExists(user_)) << "nothing is written to the user's folder";
 }

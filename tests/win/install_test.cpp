@@ -72,7 +72,8 @@ TEST(Install, SilentInstallUpgradeOverTheRunningPanelAndUninstallKeepingTheData)
     ASSERT_FALSE(FileExists(folder)) << "a fresh system";
 
     // A silent install for this user: files, shortcut, and the entry in "Apps and features".
-    ASSERT_EQ(RunToEnd(Quote(setup) + L" /S"), 0);
+    // (Wine runs every program elevated, which would mean all users: the switch says which.)
+    ASSERT_EQ(RunToEnd(Quote(setup) + L" /S /CURRENTUSER"), 0);
     for (const wchar_t* file : {L"qbpanel.exe", L"quillbank.dll", L"plugins\\qborganizer.dll", L"uninstall.exe"})
         EXPECT_TRUE(FileExists(folder + L"\\" + file)) << file;
     EXPECT_TRUE(FileExists(shortcut));
@@ -127,7 +128,7 @@ TEST(Install, SilentInstallUpgradeOverTheRunningPanelAndUninstallKeepingTheData)
     // An upgrade over the running panel: it is asked to end, the files are replaced, it
     // is started again, and its data is not touched.
     const DWORD oldPid = panel.proc.Pid();
-    ASSERT_EQ(RunToEnd(Quote(setup) + L" /S"), 0);
+    ASSERT_EQ(RunToEnd(Quote(setup) + L" /S /CURRENTUSER"), 0);
     EXPECT_TRUE(panel.proc.WaitExit(15000)) << "the old panel ended";
     HWND again = nullptr;
     ASSERT_TRUE(WaitFor([&] {

@@ -1,7 +1,8 @@
 ; Installer of Quillbank 2 beta, built by tools/package.sh with:
 ;   makensis -DARCH=x64|x86 -DVERSION=2.0.0 -DDIST=<built folder> -DICON=<icon> -DOUTFILE=<setup.exe> quillbank.nsi
 ; Per user by default (no administrator rights), for all users when run elevated.
-; Silent: /S; folder: /D=<path> (last on the command line).
+; Silent: /S; folder: /D=<path> (last on the command line); /CURRENTUSER or /ALLUSERS
+; instead of what the elevation says.
 
 Unicode true
 ManifestDPIAware true
@@ -123,10 +124,39 @@ FunctionEnd
 
 Function .onInit
     !insertmacro UseRegView
+    ; Elevated: for all users. The token says so; systems without elevation are asked
+    ; whether the user is an administrator.
     StrCpy $AllUsers 0
-    UserInfo::GetAccountType
-    Pop $0
-    ${If} $0 == "Admin"
+    System::Call 'kernel32::GetCurrentProcess() p.r4'
+    System::Call 'advapi32::OpenProcessToken(p r4, i 8, *p .r1) i.r0'
+    StrCpy $2 ""
+    ${If} $0 != 0
+        System::Call 'advapi32::GetTokenInformation(p r1, i 20, *i .r2, i 4, *i .r3) i.r0'
+        System::Call 'kernel32::CloseHandle(p r1)'
+        ${If} $0 == 0
+            StrCpy $2 ""
+        ${EndIf}
+    ${EndIf}
+    ${If} $2 == ""
+        UserInfo::GetAccountType
+        Pop $0
+        ${If} $0 == "Admin"
+            StrCpy $2 1
+        ${EndIf}
+    ${EndIf}
+    ; /CURRENTUSER or /ALLUSERS choose for themselves.
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/CURRENTUSER" $R1
+    ${IfNot} ${Errors}
+        StrCpy $2 0
+    ${EndIf}
+    ClearErrors
+    ${GetOptions} $R0 "/ALLUSERS" $R1
+    ${IfNot} ${Errors}
+        StrCpy $2 1
+    ${EndIf}
+    ${If} $2 == 1
         StrCpy $AllUsers 1
         SetShellVarContext all
     ${Else}
