@@ -12,5 +12,8 @@ fi
 state=$build/install-state
 trap 'bash "$root/tools/wine-env.sh" stop "$state" >/dev/null' EXIT
 bash "$root/tools/wine-env.sh" start "$state" "$build/testbin/desktopkeeper.exe"
+log=$state/install.log
 QB_SETUP="Z:$setup" QB_VERSION=$(cat "$build/version.txt") \
-    bash "$root/tools/wine-run.sh" "$state" "$build/testbin/qbtest.exe" --gtest_filter='Install.*'
+    bash "$root/tools/wine-run.sh" "$state" "$build/testbin/qbtest.exe" --gtest_filter='Install.*' | tee "$log"
+# A filter that matched nothing would pass too.
+grep -q '^\[  PASSED  \] 1 test' "$log" || { echo "the Install suite did not run" >&2; exit 1; }
