@@ -30,3 +30,17 @@ function(qb_configure_def in out)
     endif()
     configure_file(${in} ${out} @ONLY)
 endfunction()
+
+# The version for the programs' own texts, and for the packaging script.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in ${CMAKE_BINARY_DIR}/generated/qb_version.h @ONLY)
+file(WRITE ${CMAKE_BINARY_DIR}/version.txt "${PROJECT_VERSION}\n")
+
+# A version resource for a deliverable: product name, version and what the file is.
+function(qb_version_resource target fileName fileType description)
+    set(QB_FILE_NAME ${fileName})
+    set(QB_FILE_TYPE ${fileType})
+    set(QB_FILE_DESCRIPTION ${description})
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "LibrarySearch.h"
+#include "DataFolder.h"
 #include "FileIo.h"
 #include "PluginGuard.h"
 #include "MyCtrls.h"
@@ -251,7 +252,7 @@ void TPluginsList::ScanPlugins() {
 }
 
 bool TPluginsList::LoadPluginList() {
-    file_ = DataFile(ExeDir() + kPluginListFileName);
+    file_ = DataFile(DataDir() + kPluginListFileName);
     bool fromFile = true;
     std::string bytes;
     const DataFile::ReadResult read = file_.Load(bytes);
@@ -301,7 +302,7 @@ bool TPluginsList::SavePluginListIfChanged(std::wstring& error) {
 
 bool TPluginsList::SavePluginList() {
     std::wstring error;
-    if (file_.Path().empty()) file_ = DataFile(ExeDir() + kPluginListFileName);
+    if (file_.Path().empty()) file_ = DataFile(DataDir() + kPluginListFileName);
     if (!file_.Save(ListBytes(), error)) {
         ::MessageBoxW(host_, error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
         return false;

@@ -1,5 +1,6 @@
 // Loading and saving "qbsettings.dat" for the main window.
 #include "Dialogs.h"
+#include "DataFolder.h"
 #include "FileIo.h"
 #include "MyCtrls.h"
 #include "Handles.h"
@@ -15,7 +16,7 @@ constexpr wchar_t kSettingsName[] = L"qbsettings.dat";
 }  // namespace
 
 void TfrmMain::LoadSettings() {
-    settingsFile_ = DataFile(ExeDir() + kSettingsName);
+    settingsFile_ = DataFile(DataDir() + kSettingsName);
     std::string bytes;
     switch (settingsFile_.Load(bytes)) {
     case DataFile::ReadResult::Missing:

@@ -4,9 +4,11 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "DataFolder.h"
 #include "WindowDrag.h"
 #include "SettingsCommands.h"
 #include "placement.h"
+#include "qb_version.h"
 #include "u_main.h"
 
 namespace qb {
@@ -121,6 +123,10 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
     link.font = ui::GetFont(L"Verdana", 8, true);
     Label3D4.Create(p, kHomePage, 80, 64, 300, 16, link);
     Label3D4.OnClick = [this] { Label3D4Click(); };
+    // The build's version, as the installer and the file's properties show it, and where
+    // this copy keeps its data (beside it, or the user's folder when it cannot write there).
+    MakeControl(p, WC_STATICW, std::wstring(L"Версия ") + QB_VERSION, SS_NOPREFIX, 80, 90, 300, 16, -1);
+    MakeControl(p, WC_STATICW, L"Данные: " + DataDir(), SS_NOPREFIX | SS_PATHELLIPSIS, 80, 108, 310, 16, -1);
 }
 
 void SetAlphaBlend(HWND window, int alpha) {

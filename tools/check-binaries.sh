@@ -52,4 +52,20 @@ fi
 size=$(stat -c %s "$hook")
 echo "size: quillbank.dll $size bytes; qbpanel.exe $(stat -c %s "$panel") bytes; qborganizer.dll $(stat -c %s "$plugin") bytes"
 if [ "$size" -ge 16384 ]; then echo "FAIL: quillbank.dll is $size bytes, over 16 KB"; fail=1; fi
+
+# Each carries the version resource with the build's version (the texts are UTF-16 there).
+version=$(cat "$dist/../version.txt" 2>/dev/null || true)
+[ -n "$version" ] || { echo "FAIL: no version.txt beside $dist"; fail=1; }
+for f in "$hook" "$panel" "$plugin"; do
+    texts=$(strings -el "$f")
+    name=$(basename "$f")
+    for field in ProductName ProductVersion FileVersion FileDescription; do
+        grep -qx "$field" <<<"$texts" || { echo "FAIL: $name has no $field"; fail=1; }
+    done
+    if grep -qx "Quillbank 2 beta" <<<"$texts" && grep -qx "$version" <<<"$texts"; then
+        echo "ok: $name carries the version resource of Quillbank 2 beta $version"
+    else
+        echo "FAIL: $name lacks the product name or version $version"; fail=1
+    fi
+done
 exit $fail

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-bash tools/build.sh x64
+# Only the three deliverables: the tests and benchmarks are for tools/test.sh.
+cmake --preset x64 >/dev/null
+cmake --build --preset x64 --target qbpanel quillbank qborganizer
 dist=$(pwd)/build/x64/dist
 export WINEPREFIX=${WINEPREFIX:-$HOME/.quillbank-wine}
 export WINEDEBUG=${WINEDEBUG:--all}

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every target, and runs all tests:
+# Installs what is missing, builds every target and both packages, and runs all tests:
 # native unit tests of core/, static checks of both Windows targets, and the
 # Windows-side tests of the x64 build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh native x64 x86
+# The installers and portable zips of both targets; the x64 installer's cycle is one of
+# the x64 tests (package.install).
+bash tools/package.sh x64 x86
 status=0
 for p in native x86; do
     echo "=== tests: $p"

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "Dialogs.h"
+#include "DataFolder.h"
 #include "FileIo.h"
 #include "MyCtrls.h"
 #include "OrgCommon.h"
@@ -406,7 +407,7 @@ std::string TfrmMain::FileBytes() const {
 }
 
 void TfrmMain::LoadAlarms() {
-    file_ = DataFile(AlarmFilePath(ExeDir()));
+    file_ = DataFile(AlarmFilePath(DataDir()));
     std::string bytes;
     switch (file_.Load(bytes)) {
     case DataFile::ReadResult::Missing:
@@ -427,7 +428,7 @@ void TfrmMain::LoadAlarms() {
 }
 
 bool TfrmMain::SaveAlarms() {
-    if (file_.Path().empty()) file_ = DataFile(AlarmFilePath(ExeDir()));
+    if (file_.Path().empty()) file_ = DataFile(AlarmFilePath(DataDir()));
     std::wstring error;
     if (file_.Save(FileBytes(), error)) return true;
     Message(hwnd_, error, MB_OK | MB_ICONERROR);

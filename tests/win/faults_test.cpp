@@ -27,23 +27,6 @@ std::string ManyButtons(int tabs, int perTab) {
     return s;
 }
 
-// Makes a folder immutable on the Unix side (root ignores plain permissions), and
-// mutable again at the end whatever happened.
-class ImmutableFolder {
-public:
-    explicit ImmutableFolder(const std::wstring& folder) : unix_(UnixPath(folder)) {
-        ok_ = !unix_.empty() && RunUnix("chattr +i '" + unix_ + "'") == 0;
-    }
-    ~ImmutableFolder() {
-        if (ok_) RunUnix("chattr -i '" + unix_ + "'");
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    std::string unix_;
-    bool ok_ = false;
-};
-
 // Another program's handle that lets the file be read and written but not deleted or
 // replaced.
 HANDLE HoldWithoutDelete(const std::wstring& file) {

@@ -36,6 +36,8 @@ std::wstring ExeFolder() {
     return p.substr(0, p.find_last_of(L'\\'));
 }
 
+}  // namespace
+
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW fd;
     HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &fd);
@@ -56,7 +58,14 @@ void RemoveTree(const std::wstring& path) {
     ::RemoveDirectoryW(path.c_str());
 }
 
-}  // namespace
+ImmutableFolder::ImmutableFolder(const std::wstring& folder) : unix_(UnixPath(folder)) {
+    ok_ = !unix_.empty() && RunUnix("chattr +i '" + unix_ + "'") == 0;
+}
+
+void ImmutableFolder::Release() {
+    if (ok_) RunUnix("chattr -i '" + unix_ + "'");
+    ok_ = false;
+}
 
 std::wstring DistDir() {
     const std::wstring d = EnvVar(L"QB_DIST");

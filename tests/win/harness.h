@@ -63,6 +63,23 @@ private:
 };
 
 void CopyTree(const std::wstring& from, const std::wstring& to);
+void RemoveTree(const std::wstring& path);
+
+// Makes a folder immutable on the Unix side (root ignores plain permissions, and Wine
+// ignores the read-only attribute of a folder), and mutable again at the end.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::wstring& folder);
+    ~ImmutableFolder() { Release(); }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool Ok() const { return ok_; }
+    void Release();
+
+private:
+    std::string unix_;
+    bool ok_ = false;
+};
 
 // How the panel is started when it needs more than a command line: through a Unix
 // shell, with further environment variables and Wine's debug output (which goes to the
