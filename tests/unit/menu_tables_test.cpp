@@ -14,8 +14,10 @@ namespace {
 // caption ("-" a separator), command id (0 for separators and submenus), and for a
 // submenu its expected entries.
 struct Expected {
+    Expected(std::wstring caption, unsigned id = 0, std::vector<Expected> sub = {})
+        : Caption(std::move(caption)), Id(id), Sub(std::move(sub)) {}
     std::wstring Caption;
-    unsigned Id = 0;
+    unsigned Id;
     std::vector<Expected> Sub;
 };
 
@@ -129,7 +131,9 @@ void CollectIds(const Menu& m, std::map<unsigned, std::wstring_view>& captions, 
         EXPECT_TRUE(inThisTree.insert(e.Id).second) << where << ": id " << e.Id << " twice";
         // One window: the same id is the same command wherever it shows.
         auto [it, added] = captions.emplace(e.Id, e.Caption);
-        if (!added) EXPECT_EQ(Utf8(it->second), Utf8(e.Caption)) << where << ": id " << e.Id;
+        if (!added) {
+            EXPECT_EQ(Utf8(it->second), Utf8(e.Caption)) << where << ": id " << e.Id;
+        }
     }
 }
 
