@@ -12,6 +12,9 @@ using namespace qbt;
 namespace {
 
 struct Shown {
+    Shown() = default;
+    Shown(std::wstring caption, UINT id = 0, bool enabled = true, std::vector<Shown> sub = {})
+        : Caption(std::move(caption)), Id(id), Enabled(enabled), Sub(std::move(sub)) {}
     std::wstring Caption;  // "-" for a separator
     UINT Id = 0;
     bool Enabled = true;
