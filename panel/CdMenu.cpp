@@ -1,9 +1,11 @@
 #include "CdMenu.h"
 
+#include "ui_texts.h"
+
 namespace qb {
 
 namespace {
-std::wstring Caption(const CdDrive& d) { return (d.DoorOpen ? L"Закрыть " : L"Открыть ") + d.Drive; }
+std::wstring Caption(const CdDrive& d) { return texts::CdEntryCaption(d.Drive, d.DoorOpen != 0); }
 }  // namespace
 
 void CdMenu::BuildCdMenu() {

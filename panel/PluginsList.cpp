@@ -11,6 +11,7 @@
 #include "PluginApi.h"
 #include "plugin_host_rules.h"
 #include "plugin_list_file.h"
+#include "ui_texts.h"
 #include "cp1251.h"
 
 namespace qb {
@@ -117,14 +118,14 @@ bool TPluginsList::RunPlugin(int index) {
     if (p.LibHandle) return true;
     p.LibHandle = Load(p.FileName);
     if (!p.LibHandle) {
-        Message(L"Ошибка загрузки библиотеки " + p.FileName);
+        Message(texts::LibraryLoadError(p.FileName));
         return false;
     }
     auto start = Export<TStartPlugin>(p.LibHandle, QB_PLUGIN_START);
     if (!start) {
         ::FreeLibrary(p.LibHandle);
         p.LibHandle = nullptr;
-        Message(L"Ошибка: функция StartPlugin не найдена");
+        Message(texts::MissingExport(L"StartPlugin"));
         return false;
     }
     Changed(index);
@@ -169,7 +170,7 @@ void TPluginsList::EndPlugin(int index, bool byHost) {
             return;
         }
     } else {
-        Message(L"Ошибка: функция StopPlugin не найдена");
+        Message(texts::MissingExport(L"StopPlugin"));
     }
     ::FreeLibrary(module);
     if (index < Count() && Items[index]->LibHandle == module) {
@@ -188,7 +189,7 @@ bool TPluginsList::ShowPlugin(int index) {
         const std::wstring fileName = Items[index]->FileName;
         return CallPlugin(fileName, [&] { show(); });
     }
-    Message(L"Ошибка: функция ShowForm не найдена");
+    Message(texts::MissingExport(L"ShowForm"));
     // A started plug-in without a window to show is stopped again.
     EndPlugin(index, true);
     return true;
@@ -200,7 +201,7 @@ void TPluginsList::ShowPluginDescription(int index) {
     HMODULE module = Items[index]->LibHandle;
     const bool loadedHere = !module;
     if (loadedHere && !(module = Load(fileName))) {
-        Message(L"Ошибка загрузки библиотеки " + fileName);
+        Message(texts::LibraryLoadError(fileName));
         return;
     }
     auto info = Export<TShowPluginInfo>(module, QB_PLUGIN_SHOWINFO);
@@ -209,14 +210,14 @@ void TPluginsList::ShowPluginDescription(int index) {
         return;
     }
     if (loadedHere) ::FreeLibrary(module);
-    if (!info) Message(L"Ошибка: функция ShowPluginInfo не найдена");
+    if (!info) Message(texts::MissingExport(L"ShowPluginInfo"));
 }
 
 std::wstring TPluginsList::QueryPluginName(const std::wstring& fileName) {
     std::wstring name;
     HMODULE module = Load(fileName);
     if (!module) {
-        Message(L"Ошибка загрузки библиотеки " + fileName);
+        Message(texts::LibraryLoadError(fileName));
         return name;
     }
     if (auto get = Export<TGetPluginName>(module, QB_PLUGIN_GETNAME)) {
@@ -231,7 +232,7 @@ std::wstring TPluginsList::QueryPluginName(const std::wstring& fileName) {
         }
         name = FromCp1251(text);
     } else {
-        Message(L"Ошибка: функция GetPluginName не найдена");
+        Message(texts::MissingExport(L"GetPluginName"));
     }
     ::FreeLibrary(module);
     return name;

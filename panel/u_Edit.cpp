@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "edit_info.h"
 #include "text_rules.h"
+#include "ui_texts.h"
 #include "u_main.h"
 
 namespace qb {
@@ -200,13 +201,13 @@ bool TfrmEdit::LoadIconFile(const std::wstring& path) {
     PaintBox1.SetText(L"");
     edtIconPath.SetText(path);
     if (!FileExists(path)) {
-        Message(L"Файл " + path + L" не найден.");
+        Message(texts::IconFileMissing(path));
         return false;
     }
     const int n = static_cast<int>(::ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0));
     IconCount = n;
     if (n <= 0) {
-        Message(L"Файл " + path + L" не содержит иконок.");
+        Message(texts::NoIconsIn(path));
         return false;
     }
     Image1.Show(true);
@@ -280,21 +281,20 @@ void TfrmEdit::edtPathKeyPress() {
 }
 
 void TfrmEdit::Label3D4Click() {
-    dlgOpen.Filter = L"Все файлы со значками|*.exe;*.dll;*.ico;*.icl;*.cpl|*.exe|*.exe|*.dll|*.dll|*.ico|*.ico|*.icl|*.icl|"
-                     L"*.cpl|*.cpl";
+    dlgOpen.Filter = texts::kIconFileFilter;
     dlgOpen.FileName = edtIconPath.Text();
     if (dlgOpen.Execute(hwnd_) && LoadIconFile(dlgOpen.FileName)) SelectIcon(0);
 }
 
 void TfrmEdit::Label3D9Click() {
     if (EditedKind != kKindFile) {
-        if (auto folder = ui::BrowseForFolder(hwnd_, L"Выберите директорию", edtPath.Text())) {
+        if (auto folder = ui::BrowseForFolder(hwnd_, std::wstring(texts::kChooseFolder), edtPath.Text())) {
             edtPath.SetText(*folder);
             IconFromPath();
         }
         return;
     }
-    dlgOpen.Filter = L"Все файлы|*.*|Программы (*.exe;*.com;*.bat;*.cmd)|*.exe;*.com;*.bat;*.cmd";
+    dlgOpen.Filter = texts::kTargetFileFilter;
     if (!dlgOpen.Execute(hwnd_)) return;
     edtPath.SetText(dlgOpen.FileName);
     IconFromPath();
@@ -303,17 +303,17 @@ void TfrmEdit::Label3D9Click() {
 }
 
 void TfrmEdit::Label3D11Click() {
-    if (auto folder = ui::BrowseForFolder(hwnd_, L"Выберите директорию", edtWorkDir.Text())) edtWorkDir.SetText(*folder);
+    if (auto folder = ui::BrowseForFolder(hwnd_, std::wstring(texts::kChooseFolder), edtWorkDir.Text())) edtWorkDir.SetText(*folder);
 }
 
 void TfrmEdit::btnOkClick() {
     const std::wstring path = edtPath.Text();
     if (EditedKind == kKindFile && !FileExists(path)) {
-        Message(L"Файл " + path + L" не найден");
+        Message(texts::TargetFileMissing(path));
         return;
     }
     if (EditedKind == kKindFolder && !FolderExists(path)) {
-        Message(L"Папка " + path + L" не найдена");
+        Message(texts::TargetFolderMissing(path));
         return;
     }
     CloseModal(true);

@@ -9,6 +9,7 @@
 #include "SettingsCommands.h"
 #include "placement.h"
 #include "qb_version.h"
+#include "ui_texts.h"
 #include "u_main.h"
 
 namespace qb {
@@ -22,11 +23,6 @@ constexpr COLORREF kStripBottom = RGB(255, 255, 255);
 constexpr COLORREF kPageColor = RGB(255, 255, 255);
 constexpr int kStripHeight = 15;
 constexpr wchar_t kHomePage[] = L"https://quillbank.example.org/";
-#if defined(_WIN64)
-constexpr wchar_t kVersionText[] = L"version 2 (x64) beta version";
-#else
-constexpr wchar_t kVersionText[] = L"version 2 (x86) beta version";
-#endif
 
 constexpr int kIdPages = 200;
 
@@ -115,7 +111,7 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
     imgLogo.Create(p, L"Quillbank 2 beta", 16, 16, 48, 48, logo);
     HWND title = MakeControl(p, WC_STATICW, kTitle, SS_NOPREFIX, 80, 18, 300, 18, -1);
     ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(ui::GetFont(L"Verdana", 10, false, true)), FALSE);
-    MakeControl(p, WC_STATICW, kVersionText, SS_NOPREFIX, 80, 42, 300, 16, -1);
+    MakeControl(p, WC_STATICW, std::wstring(texts::AboutVersion(texts::BuildPlatform())), SS_NOPREFIX, 80, 42, 300, 16, -1);
     ui::TLabel3D::Style link;
     link.from = page.Color();
     link.link = true;

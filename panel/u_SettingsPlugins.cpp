@@ -28,10 +28,11 @@ void TfrmSettings::CreatePluginsPage(ui::TTabSheet& page) {
     Button1 = MakeControl(p, WC_BUTTONW, L"Поиск плагинов", BS_PUSHBUTTON | WS_TABSTOP, 272, 122, 120, 22,
                           kIdScanPlugins);
 
-    pmuPlugin.AddItem(L"Запустить", [this] { N2Click(); }, kCmdRunPlugin);
-    pmuPlugin.AddItem(L"Остановить", [this] { N3Click(); }, kCmdStopPlugin);
-    pmuPlugin.AddSeparator();
-    pmuPlugin.AddItem(L"Описание", [this] { N5Click(); }, kCmdDescribePlugin);
+    ui::BuildFromTable(pmuPlugin, menus::kPluginMenu, [this](UINT id) {
+        if (id == kCmdRunPlugin) N2Click();
+        if (id == kCmdStopPlugin) N3Click();
+        if (id == kCmdDescribePlugin) N5Click();
+    });
     pmuPlugin.OnPopup = [this] { pmuPluginPopup(); };
 }
 
@@ -120,12 +121,11 @@ void TfrmSettings::ListBox1ContextMenu(POINT screen) {
 
 void TfrmSettings::pmuPluginPopup() {
     pluginMenuLine_ = PluginLineAt(pluginMenuAt_);
-    const bool any = pluginMenuLine_ >= 0;
-    const bool running = any && main_->PluginList().Running(pluginMenuLine_);
-    if (any) ::SendMessageW(ListBox1, LB_SETCURSEL, pluginMenuLine_, 0);
-    pmuPlugin.SetEnabled(kCmdRunPlugin, any && !running);
-    pmuPlugin.SetEnabled(kCmdStopPlugin, running);
-    pmuPlugin.SetEnabled(kCmdDescribePlugin, any);
+    menus::MenuState state;
+    state.PluginUnderPointer = pluginMenuLine_ >= 0;
+    state.PluginRunning = state.PluginUnderPointer && main_->PluginList().Running(pluginMenuLine_);
+    if (state.PluginUnderPointer) ::SendMessageW(ListBox1, LB_SETCURSEL, pluginMenuLine_, 0);
+    ui::ApplyRules(pmuPlugin, menus::kPluginMenu, state);
 }
 
 // The menu's commands act on the line the menu was opened on.

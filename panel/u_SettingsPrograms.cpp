@@ -7,6 +7,7 @@
 
 #include "SettingsCommands.h"
 #include "path_shorten.h"
+#include "ui_texts.h"
 #include "u_Settings.h"
 #include "u_main.h"
 
@@ -46,9 +47,11 @@ void TfrmSettings::CreateProgramsPage(ui::TTabSheet& page) {
     btmAddProg = MakeControl(p, WC_BUTTONW, L"Добавить", BS_PUSHBUTTON | WS_TABSTOP, 232, 122, 78, 22, kIdAddProg);
     btnDelProg = MakeControl(p, WC_BUTTONW, L"Удалить", BS_PUSHBUTTON | WS_TABSTOP, 314, 122, 78, 22, kIdDelProg);
 
-    pmuPrograms.AddItem(L"Добавить", [this] { btmAddProgClick(); }, kCmdAddProgram);
-    pmuPrograms.AddItem(L"Изменить", [this] { mniChgProgClick(); }, kCmdChangeProgram);
-    pmuPrograms.AddItem(L"Удалить", [this] { btnDelProgClick(); }, kCmdDeleteProgram);
+    ui::BuildFromTable(pmuPrograms, menus::kProgramMenu, [this](UINT id) {
+        if (id == kCmdAddProgram) btmAddProgClick();
+        if (id == kCmdChangeProgram) mniChgProgClick();
+        if (id == kCmdDeleteProgram) btnDelProgClick();
+    });
     pmuPrograms.OnPopup = [this] { pmuProgramsPopup(); };
 }
 
@@ -112,9 +115,9 @@ void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
 }
 
 void TfrmSettings::pmuProgramsPopup() {
-    const bool any = SelectedProgram() >= 0;
-    pmuPrograms.SetEnabled(kCmdChangeProgram, any);
-    pmuPrograms.SetEnabled(kCmdDeleteProgram, any);
+    menus::MenuState state;
+    state.ProgramSelected = SelectedProgram() >= 0;
+    ui::ApplyRules(pmuPrograms, menus::kProgramMenu, state);
 }
 
 bool TfrmSettings::dlgAddProgramExecute(std::wstring& path) {
@@ -123,7 +126,8 @@ bool TfrmSettings::dlgAddProgramExecute(std::wstring& path) {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = hwnd_;
-    ofn.lpstrFilter = L"Application Files (*.exe)\0*.exe\0";
+    static const std::wstring kFilter = texts::DialogFilter(texts::kProgramFilter);
+    ofn.lpstrFilter = kFilter.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());

@@ -7,6 +7,7 @@
 #include "MyCtrls.h"
 #include "quillbank.h"
 #include "settings_save.h"
+#include "ui_texts.h"
 #include "u_Settings.h"
 #include "u_SettingsRegistry.h"
 #include "u_main.h"
@@ -73,7 +74,7 @@ void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
     edtHotKey = MakeControl(p, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, 112, 119, 160, 20, kIdHotKey,
                             WS_EX_CLIENTEDGE);
     ::SetWindowSubclass(edtHotKey, HotKeyEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    tips_.SetText(edtHotKey, L"Нажмите нужную комбинацию клавиш");
+    tips_.SetText(edtHotKey, std::wstring(texts::kHotKeyHint));
 }
 
 void TfrmSettings::FormShow() {

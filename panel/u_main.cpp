@@ -14,6 +14,7 @@
 #include "layout.h"
 #include "quillbank.h"
 #include "text_rules.h"
+#include "ui_texts.h"
 #include "u_Edit.h"
 #include "PluginGuard.h"
 #include "Power.h"
@@ -234,7 +235,7 @@ void TfrmMain::CreateControls() {
     };
     Label3D4.OnContextMenu = [this](POINT p) { pmuCdRom.Popup(hwnd_, p.x, p.y); };
     Label3D7.OnClick = [this] {
-        ::MessageBoxW(hwnd_, L"Помощь будет в финал версии...", kTitle, MB_OK);
+        ::MessageBoxW(hwnd_, std::wstring(texts::kHelp).c_str(), kTitle, MB_OK);
     };
 
     Panel1.Create(hwnd_, L"TPanel", L"Panel1", 0, kPanel1Top, width, rc.bottom - kPanel1Top,
@@ -290,13 +291,11 @@ void TfrmMain::StartUp() {
         ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ::GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_LAYERED);
         ::SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(Opt.PanelOpacity), LWA_ALPHA);
     }
-    if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, L"Не могу установить ловушкку на события мыши!");
+    if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, std::wstring(texts::kHookError));
     Opt.HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
     if (Opt.UseHotKey && !::RegisterHotKey(hwnd_, Opt.HotKeyAtom, Opt.HotKeyModifiers, Opt.HotKeyCode)) {
-        ui::ShowError(hwnd_, L"Не могу зарегистрировать горячую клавишу " +
-                                 HotKeyToText(static_cast<uint8_t>(Opt.HotKeyModifiers),
-                                              static_cast<uint8_t>(Opt.HotKeyCode)) +
-                                 L".\r\nИзмените ее!");
+        ui::ShowError(hwnd_, texts::StartHotKeyError(HotKeyToText(static_cast<uint8_t>(Opt.HotKeyModifiers),
+                                                                  static_cast<uint8_t>(Opt.HotKeyCode))));
     }
     ::DragAcceptFiles(hwnd_, TRUE);
     if (Opt.ShowTrayIcon) AddTrayIcon(hwnd_, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY);
@@ -308,8 +307,10 @@ void TfrmMain::StartUp() {
     KeepOnScreen();
     cd_.BuildCdMenu();
     // Asked once: the answer holds for the whole run.
-    pmuOFF.SetEnabled(kCmdSuspend, IsSuspendAllowed());
-    pmuOFF.SetEnabled(kCmdHibernate, IsHibernateAllowed());
+    menus::MenuState power;
+    power.SuspendAllowed = IsSuspendAllowed();
+    power.HibernateAllowed = IsHibernateAllowed();
+    ui::ApplyRules(pmuOFF, menus::kPowerMenu, power);
     SetText(kTitle);
     Panel1.SetColor(RGB(255, 255, 255));
 }
@@ -414,28 +415,13 @@ void TfrmMain::FinishStartUp() {
 }
 
 void TfrmMain::BuildTrayMenu() {
-    pmuTray.AddItem(L"Показать/Скрыть", [this] { TogglePanel(); });
-    pmuTray.AddSeparator();
-    pmuTray.AddSubmenu(L"Plugins", trayPlugins_.Handle());
-    pmuTray.AddSeparator();
-    pmuTray.AddItem(L"Выход", [this] { Quit(false); }, kCmdExit);
+    ui::BuildFromTable(pmuTray, menus::kTrayMenu, [this](UINT id) { OnCommand(id, nullptr); },
+                       [this](const menus::Menu&) { return &trayPlugins_; });
 }
 
 void TfrmMain::BuildQBMenu() {
-    pmuQB.AddItem(L"Настройки", [this] { OnCommand(kCmdSettings, nullptr); });
-    pmuQB.AddSeparator();
-    // Its "Добавить" entries do what the button menu's do.
-    pmuQBAdd.AddItem(L"Файл", [this] { OnCommand(kCmdAddFile, nullptr); }, kCmdAddFile);
-    pmuQBAdd.AddItem(L"Папку", [this] { OnCommand(kCmdAddFolder, nullptr); }, kCmdAddFolder);
-    pmuQBAdd.AddItem(L"Интернет-ссылку", [this] { OnCommand(kCmdAddLink, nullptr); }, kCmdAddLink);
-    pmuQB.AddSubmenu(L"Добавить", pmuQBAdd.Handle());
-    pmuQB.AddSeparator();
-    qbWindows_.reset(::CreatePopupMenu());
-    const UINT control = commands_.Add([this] { OnCommand(kCmdControlPanel, nullptr); }, kCmdControlPanel);
-    ::AppendMenuW(qbWindows_.get(), MF_STRING, control, L"Панель управления");
-    pmuQB.AddSubmenu(L"Windows", qbWindows_.get());
-    pmuQB.AddSeparator();
-    pmuQB.AddItem(L"Выход", [this] { Quit(false); });
+    ui::BuildFromTable(pmuQB, menus::kQBMenu, [this](UINT id) { OnCommand(id, nullptr); },
+                       [this](const menus::Menu& sub) { return &sub == &menus::kQBAddMenu ? &pmuQBAdd : &pmuQBWindows; });
 }
 
 void TfrmMain::PopupAtCursor(ui::PopupMenu& menu) {

@@ -127,14 +127,13 @@ private:
     ui::TLabel3D Label3D1, bHide, Label3D2, Label3D3, Label3D4, Label3D5, Label3D6, Label3D7, Label3D9;
     ui::TMyExtPopupMenu pmuPanels{commands_}, pmuButtons{commands_}, pmuQB{commands_}, pmuCdRom{commands_},
         pmuOFF{commands_};
-    ui::PopupMenu pmuButtonsAdd{commands_}, pmuQBAdd{commands_};
+    ui::PopupMenu pmuButtonsAdd{commands_}, pmuQBAdd{commands_}, pmuQBWindows{commands_};
     CdMenu cd_{pmuCdRom};
     HWND edtPanelRename = nullptr;
     int renameMode_ = 0;
     bool tabBarPressed_ = false;
     HWND menuButton_ = nullptr;  // the button (or page) the button menu was opened on
     std::wstring lastOpenFile_;
-    ui::UniqueMenu qbWindows_;
     ui::PopupMenu pmuTray{commands_};
     ui::PopupMenu pmuPlugins{commands_}, trayPlugins_{commands_};
     std::unique_ptr<TPluginsList> plugins_;

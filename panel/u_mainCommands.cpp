@@ -14,6 +14,7 @@
 #include "forwarded_path.h"
 #include "quillbank.h"
 #include "text_rules.h"
+#include "ui_texts.h"
 #include "u_Edit.h"
 #include "u_Funcs.h"
 #include "u_Settings.h"
@@ -21,36 +22,14 @@
 namespace qb {
 
 void TfrmMain::BuildButtonMenus() {
-    pmuButtonsAdd.AddItem(L"Файл", [this] { OnCommand(kCmdAddFile, nullptr); }, kCmdAddFile);
-    pmuButtonsAdd.AddItem(L"Папку", [this] { OnCommand(kCmdAddFolder, nullptr); }, kCmdAddFolder);
-    pmuButtonsAdd.AddItem(L"Интернет-ссылку", [this] { OnCommand(kCmdAddLink, nullptr); }, kCmdAddLink);
-    pmuButtons.AddSubmenu(L"Добавить", pmuButtonsAdd.Handle());
-    pmuButtons.AddSeparator();
-    pmuButtons.AddItem(L"Редактировать", [this] { OnCommand(kCmdEditButton, nullptr); }, kCmdEditButton);
-    pmuButtons.AddItem(L"Удалить", [this] { OnCommand(kCmdDeleteButton, nullptr); }, kCmdDeleteButton);
-    pmuButtons.AddSeparator();
-    pmuButtons.AddItem(L"Свойства", [this] { OnCommand(kCmdButtonProperties, nullptr); }, kCmdButtonProperties);
-    pmuButtons.AddSeparator();
-    pmuButtons.AddItem(L"Свернуть", [this] { OnCommand(kCmdHidePanel, nullptr); }, kCmdHidePanel);
+    const auto run = [this](UINT id) { OnCommand(id, nullptr); };
+    ui::BuildFromTable(pmuButtons, menus::kButtonMenu, run, [this](const menus::Menu&) { return &pmuButtonsAdd; });
     pmuButtons.OnPopup = [this] { pmuButtonsPopup(); };
-
     // The fixed entries come before the tabs' radio entries.
-    pmuPanels.AddItem(L"Добавить закладку", [this] { OnCommand(kCmdAddTab, nullptr); }, kCmdAddTab);
-    pmuPanels.AddItem(L"Удалить закладку", [this] { OnCommand(kCmdDeleteTab, nullptr); }, kCmdDeleteTab);
-    pmuPanels.AddSeparator();
-    pmuPanels.AddItem(L"Свойства закладки", [this] { OnCommand(kCmdTabProperties, nullptr); }, kCmdTabProperties);
-    pmuPanels.AddSeparator();
+    ui::BuildFromTable(pmuPanels, menus::kTabMenu, run);
 }
 
-void TfrmMain::BuildPowerMenu() {
-    pmuOFF.AddItem(L"Выключить компьютер", [this] { OnCommand(kCmdPowerOff, nullptr); }, kCmdPowerOff);
-    pmuOFF.AddItem(L"Перезагрузить компьютер", [this] { OnCommand(kCmdReboot, nullptr); }, kCmdReboot);
-    pmuOFF.AddSeparator();
-    pmuOFF.AddItem(L"Завершение сеанса пользователя", [this] { OnCommand(kCmdLogOff, nullptr); }, kCmdLogOff);
-    pmuOFF.AddSeparator();
-    pmuOFF.AddItem(L"Ждущий режим", [this] { OnCommand(kCmdSuspend, nullptr); }, kCmdSuspend);
-    pmuOFF.AddItem(L"Спящий режим", [this] { OnCommand(kCmdHibernate, nullptr); }, kCmdHibernate);
-}
+void TfrmMain::BuildPowerMenu() { ui::BuildFromTable(pmuOFF, menus::kPowerMenu, [this](UINT id) { OnCommand(id, nullptr); }); }
 
 HWND TfrmMain::ItemEditorWindow() const { return frmEdit_ ? frmEdit_->Handle() : nullptr; }
 
@@ -74,10 +53,10 @@ std::vector<int> TfrmMain::SaveBeforeSessionEnd() {
 void TfrmMain::pmuButtonsPopup() {
     SetTempOnTopValue(TRUE);
     const int tag = TagOfButton(menuButton_);
-    const bool onButton = tag >= 0;
-    pmuButtons.SetEnabled(kCmdEditButton, onButton);
-    pmuButtons.SetEnabled(kCmdDeleteButton, onButton);
-    pmuButtons.SetEnabled(kCmdButtonProperties, onButton && model_->Items[tag].Kind != kKindLink);
+    menus::MenuState state;
+    state.OnButton = tag >= 0;
+    state.LinkButton = state.OnButton && model_->Items[tag].Kind == kKindLink;
+    ui::ApplyRules(pmuButtons, menus::kButtonMenu, state);
 }
 
 void TfrmMain::ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt) {
@@ -126,14 +105,13 @@ LRESULT CALLBACK TfrmMain::EditProc(HWND w, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 void TfrmMain::AddFileFromDialog() {
-    static const wchar_t kFilter[] =
-        L"Все файлы (*.*)\0*.*\0Программы (*.exe, *.com, *.bat, *.cmd)\0*.exe;*.com;*.bat;*.cmd\0";
+    static const std::wstring kFilter = texts::DialogFilter(texts::kAddFileFilter);
     std::wstring name(32768, L'\0');  // long paths fit
     lastOpenFile_.copy(name.data(), std::min(lastOpenFile_.size(), name.size() - 1));
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = hwnd_;
-    ofn.lpstrFilter = kFilter;
+    ofn.lpstrFilter = kFilter.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = name.data();
     ofn.nMaxFile = static_cast<DWORD>(name.size());
@@ -150,7 +128,8 @@ void TfrmMain::AddFolderFromBrowser() {
     ::CoInitialize(nullptr);
     BROWSEINFOW bi{};
     bi.hwndOwner = hwnd_;
-    bi.lpszTitle = L"Выберите директорию";
+    const std::wstring title(texts::kChooseFolder);
+    bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&bi);
     if (!pidl) return;
@@ -207,7 +186,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         AddFolderFromBrowser();
         return true;
     case kCmdAddLink:
-        ShowInlineEditor(L"http://", 1, L"Введите Интренет-ссылку и нажмите Enter");
+        ShowInlineEditor(std::wstring(texts::kNewLinkText), 1, std::wstring(texts::kLinkPrompt));
         return true;
     case kCmdHidePanel:
         HidePanel();
@@ -215,7 +194,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
     case kCmdAddTab: {
         const int i = model_->AddTab(L"");
         model_->SelectTab(i);
-        ShowInlineEditor(L"", 0, L"Введите название для новой закладки");
+        ShowInlineEditor(L"", 0, std::wstring(texts::kNewTabPrompt));
         return true;
     }
     case kCmdDeleteTab:
@@ -223,7 +202,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         return true;
     case kCmdTabProperties:
         ShowInlineEditor(model_->Panels.Name(model_->Panels.ActiveTab), 0,
-                         L"Введите новое название закладки и нажмите Enter");
+                         std::wstring(texts::kRenameTabPrompt));
         return true;
     case kCmdSettings:
         if (frmSettings_) frmSettings_->ShowSettings();
@@ -234,6 +213,9 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         return true;
     case kCmdExit:
         Quit(false);
+        return true;
+    case kCmdTogglePanel:
+        TogglePanel();
         return true;
     case kCmdPowerOff:
         EndSession(13);

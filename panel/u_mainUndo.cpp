@@ -10,18 +10,16 @@ namespace qb {
 namespace {
 constexpr UINT_PTR kTimerTabBar = 3;  // the tab bar's note after a tab went with its buttons
 constexpr UINT kTabBarNoteMs = 5000;
-// "Отменить удаление" comes right after the entry that deleted.
-constexpr int kUndoInButtonMenu = 4;  // after "Удалить"
-constexpr int kUndoInTabMenu = 2;     // after "Удалить закладку"
 }  // namespace
 
 void TfrmMain::RememberDeletion(Deletion d) {
     ForgetDeletion();
     deletion_ = std::move(d);
     const bool tab = deletion_->Kind == Deletion::What::Tab;
+    // "Отменить удаление" comes right after the entry that deleted, in that entry's menu.
     ui::PopupMenu& menu = tab ? static_cast<ui::PopupMenu&>(pmuPanels) : pmuButtons;
-    menu.InsertItem(tab ? kUndoInTabMenu : kUndoInButtonMenu, L"Отменить удаление",
-                    [this] { OnCommand(kCmdUndoDelete, nullptr); }, kCmdUndoDelete);
+    ui::InsertOptional(menu, tab ? menus::kTabMenu : menus::kButtonMenu, kCmdUndoDelete,
+                       [this] { OnCommand(kCmdUndoDelete, nullptr); });
 }
 
 void TfrmMain::ForgetDeletion() {

@@ -92,4 +92,37 @@ void TMyExtPopupMenu::DoHide() {
     if (OnHide) OnHide();
 }
 
+void BuildFromTable(PopupMenu& menu, const menus::Menu& table, const std::function<void(UINT)>& run,
+                    const std::function<PopupMenu*(const menus::Menu&)>& submenuOf) {
+    for (const menus::Entry& e : table.Entries) {
+        if (e.Optional) continue;
+        if (e.IsSeparator()) {
+            menu.AddSeparator();
+        } else if (e.Submenu) {
+            PopupMenu* sub = submenuOf ? submenuOf(*e.Submenu) : nullptr;
+            if (!sub) continue;
+            BuildFromTable(*sub, *e.Submenu, run, submenuOf);
+            menu.AddSubmenu(std::wstring(e.Caption), sub->Handle());
+        } else {
+            const UINT id = e.Id;
+            menu.AddItem(std::wstring(e.Caption), [run, id] { run(id); }, id);
+        }
+    }
+}
+
+void ApplyRules(PopupMenu& menu, const menus::Menu& table, const menus::MenuState& state) {
+    for (const menus::Entry& e : table.Entries) {
+        if (e.Submenu) ApplyRules(menu, *e.Submenu, state);  // by command: submenus are searched too
+        if (e.Id && !e.IsSeparator() && menu.HasItem(e.Id)) menu.SetEnabled(e.Id, menus::IsEnabled(e.Enabled, state));
+    }
+}
+
+UINT InsertOptional(PopupMenu& menu, const menus::Menu& table, UINT id, std::function<void()> handler) {
+    if (menu.HasItem(id)) return id;
+    for (const menus::Entry& e : table.Entries)
+        if (e.Id == id && e.Optional)
+            return menu.InsertItem(menus::PositionOf(table, id), std::wstring(e.Caption), std::move(handler), id);
+    return 0;
+}
+
 }  // namespace qb::ui

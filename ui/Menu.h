@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Handles.h"
+#include "menu_tables.h"
 #include "plugin_host_rules.h"
 
 namespace qb::ui {
@@ -68,5 +69,15 @@ public:
 protected:
     virtual void DoHide();
 };
+
+// Fills a menu from its table, in the table's order. A command entry runs run(id); the
+// entries of a submenu go into the menu that submenuOf gives for its table. Optional
+// entries are left out: their window inserts them with InsertOptional.
+void BuildFromTable(PopupMenu& menu, const menus::Menu& table, const std::function<void(UINT)>& run,
+                    const std::function<PopupMenu*(const menus::Menu&)>& submenuOf = {});
+// Enables each command entry of the table (and of its submenus' tables) by its rule.
+void ApplyRules(PopupMenu& menu, const menus::Menu& table, const menus::MenuState& state);
+// Puts an optional entry of the table in its place, once; returns its id.
+UINT InsertOptional(PopupMenu& menu, const menus::Menu& table, UINT id, std::function<void()> handler);
 
 }  // namespace qb::ui

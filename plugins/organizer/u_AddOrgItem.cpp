@@ -9,6 +9,7 @@
 #include "Plugin.h"
 #include "alarm_list.h"
 #include "comma_text.h"
+#include "ui_texts.h"
 #include "u_Organizer.h"
 
 namespace qb::org {
@@ -200,7 +201,8 @@ void TfrmAddOrgItem::Button2Click() {
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = hwnd_;
-    ofn.lpstrFilter = L"Программы (*.exe)\0*.exe\0Все файлы\0*.*\0";
+    static const std::wstring kFilter = texts::DialogFilter(texts::kAlarmProgramFilter);
+    ofn.lpstrFilter = kFilter.c_str();
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;

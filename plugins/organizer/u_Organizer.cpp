@@ -14,6 +14,7 @@
 #include "PluginApi.h"
 #include "alarm_file.h"
 #include "cp1251.h"
+#include "ui_texts.h"
 #include "u_AddOrgItem.h"
 #include "u_Funcs.h"
 #include "u_ShowText.h"
@@ -88,9 +89,11 @@ void TfrmMain::Create(HWND owner) {
     colWidth_[3] = client.right - 242;
     StackChildren(hwnd_, {Image1.Handle(), Image2.Handle(), Label1.Handle(), Time.Handle()});
 
-    pmuOrganizer.AddItem(L"Добавить будильник", [this] { N4Click(); }, kN4);
-    pmuOrganizer.AddItem(L"Изменить", [this] { N2Click(); }, kN2);
-    pmuOrganizer.AddItem(L"Удалить будильник", [this] { N3Click(); }, kN3);
+    ui::BuildFromTable(pmuOrganizer, menus::kAlarmMenu, [this](UINT id) {
+        if (id == kN4) N4Click();
+        if (id == kN2) N2Click();
+        if (id == kN3) N3Click();
+    });
 
     DialUp.OnActiveConnection = [this](HANDLE handle, const RasConnStatusA&, const std::string&, const std::string&,
                                        const std::string&) { DialUpActiveConnection(handle); };
@@ -370,11 +373,11 @@ void TfrmMain::pmuOrganizerPopup(POINT screen) {
             onAlarm = true;
         }
     }
-    pmuOrganizer.SetEnabled(kN2, onAlarm);
-    pmuOrganizer.SetEnabled(kN3, onAlarm);
+    menus::MenuState state;
+    state.AlarmUnderPointer = onAlarm;
+    ui::ApplyRules(pmuOrganizer, menus::kAlarmMenu, state);
     // Offered after "Удалить будильник" while the alarm deleted last can be put back.
-    if (Alarms_.CanRestoreDeleted() && !pmuOrganizer.HasItem(kN5))
-        pmuOrganizer.AddItem(L"Отменить удаление", [this] { N5Click(); }, kN5);
+    if (Alarms_.CanRestoreDeleted()) ui::InsertOptional(pmuOrganizer, menus::kAlarmMenu, kN5, [this] { N5Click(); });
     if (!Alarms_.CanRestoreDeleted() && pmuOrganizer.HasItem(kN5)) pmuOrganizer.RemoveItem(kN5);
 }
 
@@ -519,14 +522,14 @@ void TfrmMain::RunAction(const FiredAlarm& alarm) {
         break;
     }
     case 4:
-        if (Message(hwnd_, L"Выключить компьютер?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (Message(hwnd_, std::wstring(texts::kAskPowerOff), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             PrepareForSessionEnd(false);
             if (Devices().ExitWindowsWithPrivilege)
                 Devices().ExitWindowsWithPrivilege(EWX_SHUTDOWN | EWX_FORCE | EWX_POWEROFF);
         }
         break;
     case 5:
-        if (Message(hwnd_, L"Выйти из системы?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (Message(hwnd_, std::wstring(texts::kAskLogOff), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             PrepareForSessionEnd(true);
             if (Devices().ExitWindowsWithPrivilege) Devices().ExitWindowsWithPrivilege(EWX_LOGOFF | EWX_FORCE);
         }

@@ -21,7 +21,8 @@ class TfrmMain : public ui::Window {
 public:
     static constexpr const wchar_t* kClass = L"TfrmMain";
     // Fixed command ids of pmuOrganizer, so the commands can be driven from outside.
-    enum : UINT { kN4 = 104, kN2 = 102, kN3 = 103, kN5 = 105 };  // kN5: "Отменить удаление"
+    // The menu's entries, as its table in core gives them; kN5 is "Отменить удаление".
+    enum : UINT { kN4 = kCmdAddAlarm, kN2 = kCmdChangeAlarm, kN3 = kCmdDeleteAlarm, kN5 = kCmdUndoAlarmDelete };
 
     void Create(HWND owner);  // FormCreate: the list, the grid's columns, the timer
     ~TfrmMain() override;
