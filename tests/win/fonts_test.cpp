@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,9 @@ TEST(WindowFonts, AlarmGridTextStartsAtTheCellEdge) {
         // and only that one decides where the ink starts.
         const POINT expected = InkOrigin(c == 2 ? text.substr(0, 1) : text, L"MS Sans Serif", 11);
         EXPECT_EQ(ink.x - lefts[c], expected.x) << "text from the cell's left edge";
-        if (c < 2) EXPECT_EQ(ink.y, 2 + expected.y) << "text 2 pixels below the cell's top";
+        if (c < 2) {
+            EXPECT_EQ(ink.y, 2 + expected.y) << "text 2 pixels below the cell's top";
+        }
     }
     EXPECT_TRUE(host.Close());
 }
@@ -193,11 +196,22 @@ TEST(WindowFonts, SettingsStripRunsUnderTheCloseGlyph) {
     ::GetWindowRect(glyph, &g);
     const RECT strip{window.left, window.top, window.right, window.top + 15};
     const int width = strip.right - strip.left;
-    std::vector<uint32_t> px;
-    // Painted: the strip's top row is not white.
+    // The panel, always on top, must not lie over the strip being read.
+    ::SetWindowPos(panel.Window(), nullptr, 0, strip.bottom + 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const int x : {width / 2, width - 30, width - 1}) {
+        const POINT at{strip.left + x, strip.top + 1};
+        ASSERT_EQ(::GetAncestor(::WindowFromPoint(at), GA_ROOT), settings) << "the strip is covered at x " << x;
+    }
+    // What the panel uncovered is painted again.
+    ::RedrawWindow(settings, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::vector<uint32_t> px, before;
+    // Painted: the strip's top row is neither white nor the black of an unpainted area,
+    // and the picture holds still.
     ASSERT_TRUE(WaitFor([&] {
+        before = px;
         px = CaptureScreen(strip);
-        return !px.empty() && (px[static_cast<size_t>(width / 2)] & 0xFFFFFF) != 0xFFFFFF;
+        const uint32_t top = px.empty() ? 0 : px[static_cast<size_t>(width / 2)] & 0xFFFFFF;
+        return top != 0xFFFFFF && top != 0 && px == before;
     }));
     // The gradient runs top to bottom, so each row has one colour: the one it has in the
     // middle of the strip, where nothing lies on it.
@@ -210,9 +224,11 @@ TEST(WindowFonts, SettingsStripRunsUnderTheCloseGlyph) {
         for (int x = width - 30; x < width; ++x) {
             if (x >= glyphLeft && x < glyphRight && y >= glyphTop && y < glyphBottom) continue;
             const uint32_t p = px[static_cast<size_t>(y * width + x)] & 0xFFFFFF;
-            if (p != row && wrong++ == 0)
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p) +
-                        ", the row is " + std::to_string(row);
+            if (p != row && wrong++ == 0) {
+                std::ostringstream text;
+                text << "(" << x << ", " << y << ") is " << std::hex << p << ", the row is " << row;
+                first = text.str();
+            }
         }
     }
     EXPECT_EQ(wrong, 0) << first;
