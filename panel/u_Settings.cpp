@@ -66,7 +66,8 @@ void TfrmSettings::CreateControls() {
     strip.to = kStripBottom;
     strip.greyed = true;
     strip.font = ui::GetFont(L"Verdana", 7, false, true);
-    Time.Create(Panel2.Handle(), L"Настройки", 0, 0, kClientWidth - 14, kStripHeight, strip);
+    // The gradient runs the strip's whole width; the close glyph sits on it.
+    Time.Create(Panel2.Handle(), L"Настройки", 0, 0, kClientWidth, kStripHeight, strip);
     Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys); };
 
     ui::TLabel3D::Style glyph;
@@ -74,7 +75,7 @@ void TfrmSettings::CreateControls() {
     glyph.border = true;
     glyph.handCursor = true;
     glyph.picture = [](HDC, const RECT&) {};  // the hint is its text; nothing to write in it
-    bHide.Create(Panel2.Handle(), L"Свернуть", kClientWidth - 12, 3, 9, 9, glyph);
+    bHide.Create(Time.Handle(), L"Свернуть", kClientWidth - 12, 3, 9, 9, glyph);
     bHide.OnClick = [this] { bHideClick(); };
     tips_.Add(bHide.Handle());
 

@@ -2,7 +2,8 @@
 # Pictures of every window, to check the look against the given geometry: builds x64 if
 # needed, starts its own Wine environment, opens each window in turn (the panel, its
 # menus, the item editor, the settings window's four pages, the alarm plug-in's list,
-# editor and reminder), writes one PNG per window and stops the environment again.
+# editor and reminder), writes one PNG per window, puts them all on one sheet (index.png
+# and index.html, tools/contact-sheet.py) and stops the environment again.
 #   tools/look.sh [BUILD_DIR [OUT_DIR]]   (default build/x64 and BUILD_DIR/look; relative to the checkout)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ cmake --build "$build" -j2 --target qbtest
 build=$(cd "$build" && pwd)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -f "$out"/*.png
+rm -f "$out"/*.png "$out"/index.html
 
 state=$build/look-state
 bash tools/wine-env.sh start "$state" "$build/testbin/desktopkeeper.exe" >/dev/null
@@ -22,6 +23,7 @@ trap 'bash tools/wine-env.sh stop "$state" >/dev/null' EXIT
 status=0
 QB_DIST="Z:$build/dist" QB_TESTBIN="Z:$build/testbin" QB_FIXTURES="Z:$build/fixtures" QB_LOOK_DIR="Z:$out" \
     bash tools/wine-run.sh "$state" "$build/testbin/qbtest.exe" --gtest_filter='Look.*' || status=$?
-echo "Pictures in $out:"
+ls "$out"/*.png >/dev/null 2>&1 && python3 tools/contact-sheet.py "$out"
+echo "Pictures in $out (all on one sheet: index.png, index.html):"
 ls "$out"
 exit $status

@@ -24,8 +24,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "  x11vnc -display $DISPLAY, then any VNC viewer           (live; apt-get install x11vnc)"
 fi
 if [ ! -d "$WINEPREFIX" ]; then
-    "$WINE" wineboot -i >/dev/null 2>&1
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    bash tools/wine-prefix.sh
 fi
 echo "Starting $dist/qbpanel.exe (prefix $WINEPREFIX)"
 exec "$WINE" "$dist/qbpanel.exe" "$@"

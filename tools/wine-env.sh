@@ -44,11 +44,7 @@ EOT
     source "$dir/env"
     mkdir -p "$WINEPREFIX"
     setsid "$WINESERVER" -p </dev/null >"$dir/wineserver.log" 2>&1
-    "$WINE" wineboot -i >"$dir/wineboot.log" 2>&1
-    # Without a window manager, Wine waits for one on every window destruction unless unmanaged.
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$dir/wineboot.log" 2>&1
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    bash "$(dirname "$0")/wine-prefix.sh" "$dir/wineboot.log"
     if [ -n "$keeper" ]; then
         # The first desktop of a prefix takes ~10 s to come up (its RPC service start
         # times out): pay that once here, not in every test program.

@@ -284,7 +284,7 @@ void TfrmMain::DrawCell(const DRAWITEMSTRUCT& di) {
         ::SetBkColor(dc, selected ? RGB(224, 232, 246) : RGB(255, 255, 255));
         ::SetTextColor(dc, kColors[c]);
         RECT text{cell.left, cell.top, cell.right - 1, cell.bottom - 1};
-        ::ExtTextOutW(dc, cell.left + 2, cell.top + 2, ETO_CLIPPED | ETO_OPAQUE, &text, cells[c].c_str(),
+        ::ExtTextOutW(dc, cell.left, cell.top + 2, ETO_CLIPPED | ETO_OPAQUE, &text, cells[c].c_str(),
                       static_cast<UINT>(cells[c].size()), nullptr);
         ::MoveToEx(dc, cell.right - 1, cell.top, nullptr);
         ::LineTo(dc, cell.right - 1, cell.bottom - 1);

@@ -214,7 +214,9 @@ TEST_F(Look, EveryWindow) {
         if (::GetWindowLongW(e, GWL_STYLE) & ES_MULTILINE) memo = e;
     ASSERT_TRUE(memo);
     ::SetWindowTextW(memo, L"Совещание в 15:00\r\nВзять отчёт");
-    const SYSTEMTIME soon = LocalIn(4);
+    // Far enough ahead that it is still to come when it is armed on a busy machine
+    // (one already past is refused with a message box).
+    const SYSTEMTIME soon = LocalIn(20);
     for (HWND p = nullptr; (p = ::FindWindowExW(panel1, p, L"SysDateTimePick32", nullptr));)
         ASSERT_TRUE(SetPicker(p, soon));
     // The tick fills the clock labels once a second.
@@ -226,10 +228,11 @@ TEST_F(Look, EveryWindow) {
     Shot(alarmEditor, L"alarm-editor");
     Click(Child(alarmEditor, L"Button", L"ОК"));
     ASSERT_TRUE(WaitFor([&] { return AlarmBoxes(list).size() == 3; }));
-    // Armed by its check box; it fires within seconds and shows its text.
-    Click(AlarmBoxes(list).back());
+    // Armed by its check box (posted: a refusal's message box must not hold this driver);
+    // it fires within seconds and shows its text.
+    PostClick(AlarmBoxes(list).back());
     HWND reminder = FindProcessWindow(pid, L"TfrmShowText");
-    ASSERT_TRUE(WaitFor([&] { return reminder && ::IsWindowVisible(reminder); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return reminder && ::IsWindowVisible(reminder); }, 60000));
     Shot(reminder, L"alarm-reminder");
     Click(Child(reminder, L"Button", L"Закрыть"));
     EXPECT_EQ(panel.Close(), 0u);
