@@ -83,7 +83,6 @@ const WinVersion& SystemVersion() {
     return v;
 }
 
-bool IsWinNT3() { return qb::IsWinNT3(SystemVersion()); }
 bool IsWinNT4() { return qb::IsWinNT4(SystemVersion()); }
 bool IsWinNT5OrLater() { return qb::IsWinNT5OrLater(SystemVersion()); }
 
