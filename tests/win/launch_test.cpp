@@ -129,10 +129,11 @@ TEST(LaunchItems, AddingAFileFromTheDialogKeepsThePanelsFolder) {
 }
 
 // "Добавить" > "Папку": the folder chosen in the shell's browser becomes a folder button.
+// The browser opens at the desktop, which is accepted as it is.
 TEST(LaunchItems, AddingAFolderFromTheBrowser) {
-    TempDir work;
-    const std::wstring folder = work / L"chosen";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop)));
+    const std::wstring folder = desktop;
     Panel panel({}, [&](const TempDir& dir) { WriteBytes(dir / L"qbsettings.dat", SettingsWithButtons({})); });
     ASSERT_TRUE(panel.Window());
     ::PostMessageW(panel.Window(), WM_COMMAND, MAKEWPARAM(qb::kCmdAddFolder, 0), 0);
@@ -140,7 +141,7 @@ TEST(LaunchItems, AddingAFolderFromTheBrowser) {
     ASSERT_NE(browser, nullptr) << "no folder browser";
     EXPECT_NE(FindChild(browser, L"Static", [](const std::wstring& t) { return t == L"Выберите директорию"; }), nullptr)
         << "the browser's caption";
-    AcceptFolderBrowser(browser, folder);
+    AcceptFolderBrowser(browser, L"");
     ASSERT_TRUE(WaitFor([&] { return ShownButtons(panel).size() == 1; })) << "the chosen folder became no button";
     EXPECT_EQ(panel.Close(), 0u);
     const auto saved = SavedButtons(ReadBytes(panel.Folder() / L"qbsettings.dat"));
