@@ -2,6 +2,7 @@
 // buttons. The targets are the launch recorder, which writes down how it was started,
 // a URL scheme registered for it, and a folder, which the shell opens in an explorer.
 #include <objbase.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(LaunchItems, EmptyParametersAndFolderStartInThePanelsFolder) {
 // where it was, so a button without a folder still finds and starts its program there.
 TEST(LaunchItems, AddingAFileFromTheDialogKeepsThePanelsFolder) {
     TempDir work;
-    const std::wstring elsewhere = CopyRecorder(work.Path());  // a launchrec.exe of the same name
+    CopyRecorder(work.Path());  // a launchrec.exe of the same name elsewhere
     Panel panel({}, [&](const TempDir& dir) {
         CopyRecorder(dir.Path());
         WriteBytes(dir / L"qbsettings.dat", SettingsWithButtons({{L"launchrec.exe", 0, L"rec", L"", 0, L"", L"", 1}}));
@@ -105,7 +106,17 @@ TEST(LaunchItems, AddingAFileFromTheDialogKeepsThePanelsFolder) {
     ::PostMessageW(panel.Window(), WM_COMMAND, MAKEWPARAM(qb::kCmdAddFile, 0), 0);
     HWND dialog = WaitForOpenDialog(panel.Proc().Pid());
     ASSERT_NE(dialog, nullptr) << "no open-file dialog";
-    AcceptOpenDialog(dialog, elsewhere);
+    // Into the other folder first, as a user browsing there does; it holds one file.
+    HWND nameBox = ControlById(dialog, 1148);
+    if (HWND combo = ::FindWindowExW(nameBox, nullptr, L"ComboBox", nullptr)) nameBox = combo;
+    if (HWND edit = ::FindWindowExW(nameBox, nullptr, L"Edit", nullptr)) nameBox = edit;
+    SetText(nameBox, work.Path());
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ASSERT_TRUE(WaitFor([&] {
+        HWND list = FindChild(dialog, L"SysListView32", [](const std::wstring&) { return true; });
+        return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1;
+    })) << "the dialog did not go into the other folder";
+    AcceptOpenDialog(dialog, L"launchrec.exe");
     ASSERT_TRUE(WaitFor([&] { return ShownButtons(panel).size() == 2; })) << "the chosen file became no button";
 
     HWND rec = nullptr;
