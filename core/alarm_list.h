@@ -19,6 +19,20 @@ inline constexpr std::array<const wchar_t*, 8> kActivationCaptions = {
     L"Показывать текст",    L"Проигрывать мелодию", L"Текст + мелодия",       L"Отключить Интернет",
     L"Выключить компьютер", L"Выйти из системы",    L"Запустить ScreenSaver", L"Запустить приложение"};
 
+// What an alarm does when it fires: its Activation as the file stores it, in the order
+// of the captions above.
+enum AlarmAction : int32_t {
+    kActionShowText = 0,
+    kActionPlaySound = 1,
+    kActionTextAndSound = 2,
+    kActionHangUp = 3,
+    kActionPowerOff = 4,
+    kActionLogOff = 5,
+    kActionScreenSaver = 6,
+    kActionRunProgram = 7,
+};
+static_assert(kActionRunProgram + 1 == kActivationCaptions.size(), "a caption for every action");
+
 inline constexpr const wchar_t* kPastAlarmMessage = L"Выбранный будильник установлен на дату в прошлом.";
 inline constexpr const wchar_t* kCountdownPrefix = L"Осталось: ";
 inline constexpr const wchar_t* kNoCountdown = L"--:--:--";

@@ -50,9 +50,19 @@ bool TPluginsList::CallPluginCode(const std::wstring& fileName, void (*thunk)(vo
     return false;
 }
 
-TPluginsList::~TPluginsList() {
-    for (auto& p : Items)
-        if (p->LibHandle) ::FreeLibrary(p->LibHandle);
+// The running plug-ins' libraries are freed with their entries.
+TPluginsList::~TPluginsList() { Items.clear(); }
+
+void TPluginsList::Unload(HMODULE module, bool keepLoaded) {
+    for (int i = 0; i < Count(); ++i) {
+        if (Items[i]->LibHandle.get() != module) continue;
+        if (keepLoaded)
+            KeepLoaded(std::move(Items[i]->LibHandle));
+        else
+            Items[i]->LibHandle.reset();
+        Changed(i);
+        return;
+    }
 }
 
 std::wstring TPluginsList::LibraryPath(const std::wstring& fileName) const {
@@ -116,28 +126,24 @@ bool TPluginsList::RunPlugin(int index) {
     if (index < 0 || index >= Count()) return false;
     TPlugin& p = *Items[index];
     if (p.LibHandle) return true;
-    p.LibHandle = Load(p.FileName);
-    if (!p.LibHandle) {
+    ui::UniqueModule library(Load(p.FileName));
+    if (!library) {
         Message(texts::LibraryLoadError(p.FileName));
         return false;
     }
-    auto start = Export<TStartPlugin>(p.LibHandle, QB_PLUGIN_START);
+    auto start = Export<TStartPlugin>(library.get(), QB_PLUGIN_START);
     if (!start) {
-        ::FreeLibrary(p.LibHandle);
-        p.LibHandle = nullptr;
+        library.reset();
         Message(texts::MissingExport(L"StartPlugin"));
         return false;
     }
+    const HMODULE module = library.get();
+    p.LibHandle = std::move(library);
     Changed(index);
-    const HMODULE module = p.LibHandle;
     const std::wstring fileName = p.FileName;
     if (!CallPlugin(fileName, [&] { start(app_, host_, index); })) {
         // It did not start: not running, its auto-start mark as it was.
-        KeepLoaded(module);
-        if (index < Count() && Items[index]->LibHandle == module) {
-            Items[index]->LibHandle = nullptr;
-            Changed(index);
-        }
+        Unload(module, true);
         return false;
     }
     if (!ShowPlugin(index)) return false;  // running, but it failed to show: the mark stays
@@ -145,7 +151,7 @@ bool TPluginsList::RunPlugin(int index) {
     // A plug-in that asked to be stopped while it started keeps its request.
     if (!Items[index]->StopAsked) Items[index]->AutoStart = 1;
     SaveNeeded();
-    return Items[index]->LibHandle != nullptr;
+    return static_cast<bool>(Items[index]->LibHandle);
 }
 
 void TPluginsList::EndPlugin(int index, bool byHost) {
@@ -156,27 +162,19 @@ void TPluginsList::EndPlugin(int index, bool byHost) {
         --asked_;
     }
     if (!p.LibHandle) return;
-    const HMODULE module = p.LibHandle;
+    const HMODULE module = p.LibHandle.get();
     if (auto stop = Export<TStopPlugin>(module, QB_PLUGIN_STOP)) {
         if (byHost) p.AutoStart = 1;
         const std::wstring fileName = p.FileName;
         if (!CallPlugin(fileName, [&] { stop(byHost ? 1 : 0); })) {
             // Given up: not called again, and its code stays where its windows expect it.
-            KeepLoaded(module);
-            if (index < Count() && Items[index]->LibHandle == module) {
-                Items[index]->LibHandle = nullptr;
-                Changed(index);
-            }
+            Unload(module, true);
             return;
         }
     } else {
         Message(texts::MissingExport(L"StopPlugin"));
     }
-    ::FreeLibrary(module);
-    if (index < Count() && Items[index]->LibHandle == module) {
-        Items[index]->LibHandle = nullptr;
-        Changed(index);
-    }
+    Unload(module, false);
 }
 
 bool TPluginsList::ShowPlugin(int index) {
@@ -184,7 +182,7 @@ bool TPluginsList::ShowPlugin(int index) {
     if (!Items[index]->LibHandle && !RunPlugin(index)) return false;  // which shows it once started
     // One that asked to be stopped is shown nothing more.
     if (index >= Count() || !Items[index]->LibHandle || Items[index]->StopAsked) return true;
-    const HMODULE module = Items[index]->LibHandle;
+    const HMODULE module = Items[index]->LibHandle.get();
     if (auto show = Export<TShowForm>(module, QB_PLUGIN_SHOWFORM)) {
         const std::wstring fileName = Items[index]->FileName;
         return CallPlugin(fileName, [&] { show(); });
@@ -198,43 +196,46 @@ bool TPluginsList::ShowPlugin(int index) {
 void TPluginsList::ShowPluginDescription(int index) {
     if (index < 0 || index >= Count()) return;
     const std::wstring fileName = Items[index]->FileName;
-    HMODULE module = Items[index]->LibHandle;
-    const bool loadedHere = !module;
-    if (loadedHere && !(module = Load(fileName))) {
-        Message(texts::LibraryLoadError(fileName));
-        return;
+    // A plug-in that is not running is loaded for the call only.
+    ui::UniqueModule loadedHere;
+    HMODULE module = Items[index]->LibHandle.get();
+    if (!module) {
+        loadedHere.reset(Load(fileName));
+        if (!(module = loadedHere.get())) {
+            Message(texts::LibraryLoadError(fileName));
+            return;
+        }
     }
     auto info = Export<TShowPluginInfo>(module, QB_PLUGIN_SHOWINFO);
     if (info && !CallPlugin(fileName, [&] { info(); })) {
-        if (loadedHere) KeepLoaded(module);
+        if (loadedHere) KeepLoaded(std::move(loadedHere));
         return;
     }
-    if (loadedHere) ::FreeLibrary(module);
+    loadedHere.reset();
     if (!info) Message(texts::MissingExport(L"ShowPluginInfo"));
 }
 
 std::wstring TPluginsList::QueryPluginName(const std::wstring& fileName) {
     std::wstring name;
-    HMODULE module = Load(fileName);
+    ui::UniqueModule module(Load(fileName));
     if (!module) {
         Message(texts::LibraryLoadError(fileName));
         return name;
     }
-    if (auto get = Export<TGetPluginName>(module, QB_PLUGIN_GETNAME)) {
+    if (auto get = Export<TGetPluginName>(module.get(), QB_PLUGIN_GETNAME)) {
         // Read and copied inside the guard: the text is the plug-in's own, and a pointer
         // that leads nowhere faults in the reading.
         std::string text;
         if (!CallPlugin(fileName, [&] {
                 if (const char* p = get()) text = p;
             })) {
-            KeepLoaded(module);
+            KeepLoaded(std::move(module));
             return name;
         }
         name = FromCp1251(text);
     } else {
         Message(texts::MissingExport(L"GetPluginName"));
     }
-    ::FreeLibrary(module);
     return name;
 }
 
@@ -335,7 +336,7 @@ int TPluginsList::PluginAt(const void* address) const {
     const HMODULE module = ModuleOfAddress(address);
     if (!module) return -1;
     for (int i = 0; i < Count(); ++i)
-        if (Items[i]->LibHandle == module) return i;
+        if (Items[i]->LibHandle.get() == module) return i;
     return -1;
 }
 
@@ -386,12 +387,11 @@ BOOL CALLBACK MakeTreeInert(HWND w, LPARAM lp) {
 void TPluginsList::GiveUp(int index) {
     if (index < 0 || index >= Count() || !Items[index]->LibHandle) return;
     TPlugin& p = *Items[index];
-    Inert inert{p.LibHandle, {}};
+    Inert inert{p.LibHandle.get(), {}};
     ::EnumThreadWindows(::GetCurrentThreadId(), MakeTreeInert, reinterpret_cast<LPARAM>(&inert));
     for (HWND w : inert.TopLevel)
         if (::IsWindow(w)) ::DestroyWindow(w);
-    KeepLoaded(p.LibHandle);
-    p.LibHandle = nullptr;
+    KeepLoaded(std::move(p.LibHandle));
     if (p.StopAsked) {
         p.StopAsked = false;
         --asked_;

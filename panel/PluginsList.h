@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileIo.h"
+#include "Handles.h"
 #include "Menu.h"
 
 namespace qb {
@@ -17,7 +18,7 @@ namespace qb {
 struct TPlugin {
     std::wstring FileName;    // in the plug-in folder, without folder
     std::wstring PluginName;  // caption of both menu items and of its settings line
-    HMODULE LibHandle = nullptr;  // running exactly while not null
+    ui::UniqueModule LibHandle;  // running exactly while it holds the library
     uint8_t AutoStart = 0;
     UINT PanelMenuItem = 0;  // in pmuPlugins
     UINT TrayMenuItem = 0;   // under the tray menu's "Plugins"
@@ -32,7 +33,7 @@ public:
 
     std::vector<std::unique_ptr<TPlugin>> Items;
     int Count() const { return static_cast<int>(Items.size()); }
-    bool Running(int index) const { return Items[index]->LibHandle != nullptr; }
+    bool Running(int index) const { return static_cast<bool>(Items[index]->LibHandle); }
     // The settings window's list follows the entries, and redraws when one starts or stops.
     std::function<void()> OnListChanged;
     std::function<void(int index)> OnStateChanged;
@@ -79,7 +80,10 @@ private:
     bool CallPluginCode(const std::wstring& fileName, void (*thunk)(void*), void* call) const;
     // A library whose code failed is never unloaded: windows or timers it left may still
     // point into it.
-    void KeepLoaded(HMODULE module) { abandoned_.push_back(module); }
+    void KeepLoaded(ui::UniqueModule module) { abandoned_.push_back(module.release()); }
+    // The plug-in that holds the library (if any) is not running any more: the library is
+    // freed, or kept loaded when its code failed.
+    void Unload(HMODULE module, bool keepLoaded);
     void Changed(int index) const {
         if (OnStateChanged) OnStateChanged(index);
         SaveNeeded();

@@ -27,11 +27,7 @@ constexpr wchar_t kHomePage[] = L"https://quillbank.example.org/";
 constexpr int kIdPages = 200;
 
 // The form's gradient at a height, so labels drawn on it blend in.
-COLORREF FormColorAt(int y) {
-    auto mix = [y](int a, int b) { return a + (b - a) * y / TfrmSettings::kClientHeight; };
-    return RGB(mix(GetRValue(kFormTop), GetRValue(kFormBottom)), mix(GetGValue(kFormTop), GetGValue(kFormBottom)),
-               mix(GetBValue(kFormTop), GetBValue(kFormBottom)));
-}
+COLORREF FormColorAt(int y) { return ui::GradientColorAt(kFormTop, kFormBottom, y, TfrmSettings::kClientHeight); }
 
 }  // namespace
 
@@ -126,21 +122,8 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
     MakeControl(p, WC_STATICW, L"Данные: " + DataDir(), SS_NOPREFIX | SS_PATHELLIPSIS, 80, 108, 310, 16, -1);
 }
 
-void SetAlphaBlend(HWND window, int alpha) {
-    if (!window) return;
-    const LONG ex = ::GetWindowLongW(window, GWL_EXSTYLE);
-    if (alpha != 255) {
-        if (!(ex & WS_EX_LAYERED)) ::SetWindowLongW(window, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
-    } else if (ex & WS_EX_LAYERED) {
-        // Without the layer the window must paint itself again.
-        ::SetWindowLongW(window, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
-        ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
-}
-
 void TfrmSettings::FormCreate() {
-    SetAlphaBlend(hwnd_, main_->Opt.PanelOpacity);
+    ui::SetOpacity(hwnd_, main_->Opt.PanelOpacity);
     ProgramsCreateStep();
     // Last: the plug-in list fills this window's list, and the plug-ins it starts may
     // show windows of their own.
@@ -178,24 +161,9 @@ void TfrmSettings::Label3D4Click() { ::ShellExecuteW(nullptr, L"open", kHomePage
 
 
 
-void TfrmSettings::OnCommand(UINT id, UINT code, HWND control) {
+void TfrmSettings::OnCommand(UINT id, HWND control) {
     if (id == IDCANCEL) {  // Esc
         btnOkClick();
-        return;
-    }
-    if (control && control == lbxPrograms) {
-        if (code == LBN_SELCHANGE) lbxProgramsClick();
-        return;
-    }
-    if (control && control == ListBox1) {
-        if (code == LBN_SELCHANGE) ListBox1Click();
-        if (code == LBN_DBLCLK) ListBox1DblClick();
-        return;
-    }
-    if (control && code == BN_CLICKED) {
-        if (control == btmAddProg) btmAddProgClick();
-        if (control == btnDelProg) btnDelProgClick();
-        if (control == Button1) Button1Click();
         return;
     }
     if (!control) commands_.Run(id);
@@ -212,13 +180,13 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        if (!ui::ReflectNotification(msg, wParam, lParam)) OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_NOTIFY:
         if (OnNotify(*reinterpret_cast<NMHDR*>(lParam))) return 0;
         break;
     case WM_HSCROLL:
-        if (reinterpret_cast<HWND>(lParam) == trbBlendValue) trbBlendValueChange();
+        ui::ReflectNotification(msg, wParam, lParam);
         return 0;
     case WM_MEASUREITEM: {
         auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -226,27 +194,11 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             m->itemHeight = m->CtlID == static_cast<UINT>(kIdPluginList) ? kPluginItemHeight : kProgramItemHeight;
         return TRUE;
     }
-    case WM_DRAWITEM: {
-        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (d->hwndItem == lbxPrograms) lbxProgramsDrawItem(*d);
-        if (d->hwndItem == ListBox1) ListBox1DrawItem(*d);
+    case WM_DRAWITEM:
+        ui::ReflectNotification(msg, wParam, lParam);
         return TRUE;
-    }
     case WM_CONTEXTMENU:
-        if (reinterpret_cast<HWND>(wParam) == lbxPrograms) {
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (pt.x == -1 && pt.y == -1) {  // from the keyboard: at the list
-                RECT r;
-                ::GetWindowRect(lbxPrograms, &r);
-                pt = {r.left + 8, r.top + 8};
-            }
-            pmuPrograms.Popup(hwnd_, pt.x, pt.y);
-            return 0;
-        }
-        if (reinterpret_cast<HWND>(wParam) == ListBox1) {
-            ListBox1ContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        }
+        if (ui::ReflectNotification(msg, wParam, lParam)) return 0;
         break;
     case WM_WINDOWPOSCHANGING:
         ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));

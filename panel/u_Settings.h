@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "Menu.h"
+#include "NativeControls.h"
 #include "TabPages.h"
 #include "WindowDrag.h"
 #include "hotkey_text.h"
@@ -14,9 +15,6 @@
 namespace qb {
 
 class TfrmMain;
-
-// Alpha blending is on exactly when the window is not opaque (255).
-void SetAlphaBlend(HWND window, int alpha);
 
 class TfrmSettings : public ui::Window {
 public:
@@ -47,7 +45,7 @@ private:
     void btnOkClick();     // "Закрыть"
     void bHideClick();     // the close glyph
     void Label3D4Click();  // the about page's link
-    void OnCommand(UINT id, UINT code, HWND control);
+    void OnCommand(UINT id, HWND control);
     bool OnNotify(NMHDR& hdr);
 
     // The tab "Системные" (u_SettingsSystem.cpp).
@@ -100,10 +98,15 @@ private:
     ui::TPageControl PageControl1;
     HWND chbAutoLoad = nullptr, chbOnTop = nullptr, chbUseHook = nullptr, chbExplorer = nullptr,
          chbTrayIcon = nullptr, chbUseKey = nullptr;
-    HWND trbBlendValue = nullptr, TrackBar1 = nullptr, edtHotKey = nullptr;
-    HWND lbxPrograms = nullptr, lblProgPath = nullptr, btmAddProg = nullptr, btnDelProg = nullptr;
+    ui::TTrackBar trbBlendValue;
+    HWND TrackBar1 = nullptr, edtHotKey = nullptr;
+    ui::TListBox lbxPrograms;
+    HWND lblProgPath = nullptr;
+    ui::TButton btmAddProg, btnDelProg;
     ui::PopupMenu pmuPrograms{commands_};
-    HWND ListBox1 = nullptr, lblPluginPath = nullptr, Button1 = nullptr;
+    ui::TListBox ListBox1;
+    HWND lblPluginPath = nullptr;
+    ui::TButton Button1;
     ui::PopupMenu pmuPlugin{commands_};
     POINT pluginMenuAt_{};   // where the plug-in menu was opened, on the screen
     int pluginMenuLine_ = -1;  // the line it acts on

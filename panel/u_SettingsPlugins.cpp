@@ -28,6 +28,11 @@ void TfrmSettings::CreatePluginsPage(ui::TTabSheet& page) {
     Button1 = MakeControl(p, WC_BUTTONW, L"Поиск плагинов", BS_PUSHBUTTON | WS_TABSTOP, 272, 122, 120, 22,
                           kIdScanPlugins);
 
+    ListBox1.OnSelChange = [this] { ListBox1Click(); };
+    ListBox1.OnDblClick = [this] { ListBox1DblClick(); };
+    ListBox1.OnDrawItem = [this](const DRAWITEMSTRUCT& d) { ListBox1DrawItem(d); };
+    ListBox1.OnContextMenu = [this](POINT pt) { ListBox1ContextMenu(pt); };
+    Button1.OnClick = [this] { Button1Click(); };
     ui::BuildFromTable(pmuPlugin, menus::kPluginMenu, [this](UINT id) {
         if (id == kCmdRunPlugin) N2Click();
         if (id == kCmdStopPlugin) N3Click();
@@ -97,12 +102,13 @@ void TfrmSettings::ListBox1DrawItem(const DRAWITEMSTRUCT& d) {
     const int i = static_cast<int>(d.itemID);
     if (i >= plugins.Count()) return;
     const std::wstring& name = plugins.Items[static_cast<size_t>(i)]->PluginName;
-    HGDIOBJ oldFont = ::SelectObject(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
-    ::SetBkMode(d.hDC, TRANSPARENT);
-    // The colour says whether it runs, whether the line is chosen or not.
-    ::SetTextColor(d.hDC, plugins.Running(i) ? kRunningColor : kStoppedColor);
-    ::TextOutW(d.hDC, d.rcItem.left, d.rcItem.top, name.c_str(), static_cast<int>(name.size()));
-    ::SelectObject(d.hDC, oldFont);
+    {
+        ui::SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
+        ::SetBkMode(d.hDC, TRANSPARENT);
+        // The colour says whether it runs, whether the line is chosen or not.
+        ::SetTextColor(d.hDC, plugins.Running(i) ? kRunningColor : kStoppedColor);
+        ::TextOutW(d.hDC, d.rcItem.left, d.rcItem.top, name.c_str(), static_cast<int>(name.size()));
+    }
     if (d.itemState & ODS_FOCUS) ::DrawFocusRect(d.hDC, &d.rcItem);
 }
 

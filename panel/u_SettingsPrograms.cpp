@@ -2,9 +2,10 @@
 // Every change acts on ExcludedPrograms at once.
 #include <windows.h>
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
+#include "FileDialogs.h"
+#include "MyCtrls.h"
 #include "SettingsCommands.h"
 #include "path_shorten.h"
 #include "ui_texts.h"
@@ -24,15 +25,6 @@ ui::UniqueIcon ProgramIcon(const std::wstring& path) {
     return ui::UniqueIcon(icon);
 }
 
-std::wstring ListText(HWND list, int index) {
-    const LRESULT n = ::SendMessageW(list, LB_GETTEXTLEN, index, 0);
-    if (n == LB_ERR) return {};
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    const LRESULT got = ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
-    s.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
-    return s;
-}
-
 }  // namespace
 
 void TfrmSettings::CreateProgramsPage(ui::TTabSheet& page) {
@@ -47,6 +39,18 @@ void TfrmSettings::CreateProgramsPage(ui::TTabSheet& page) {
     btmAddProg = MakeControl(p, WC_BUTTONW, L"Добавить", BS_PUSHBUTTON | WS_TABSTOP, 232, 122, 78, 22, kIdAddProg);
     btnDelProg = MakeControl(p, WC_BUTTONW, L"Удалить", BS_PUSHBUTTON | WS_TABSTOP, 314, 122, 78, 22, kIdDelProg);
 
+    lbxPrograms.OnSelChange = [this] { lbxProgramsClick(); };
+    lbxPrograms.OnDrawItem = [this](const DRAWITEMSTRUCT& d) { lbxProgramsDrawItem(d); };
+    lbxPrograms.OnContextMenu = [this](POINT pt) {
+        if (pt.x == -1 && pt.y == -1) {  // from the keyboard: at the list
+            RECT r;
+            ::GetWindowRect(lbxPrograms, &r);
+            pt = {r.left + 8, r.top + 8};
+        }
+        pmuPrograms.Popup(hwnd_, pt.x, pt.y);
+    };
+    btmAddProg.OnClick = [this] { btmAddProgClick(); };
+    btnDelProg.OnClick = [this] { btnDelProgClick(); };
     ui::BuildFromTable(pmuPrograms, menus::kProgramMenu, [this](UINT id) {
         if (id == kCmdAddProgram) btmAddProgClick();
         if (id == kCmdChangeProgram) mniChgProgClick();
@@ -96,21 +100,22 @@ void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
     if (i < ProgramIcons.size() && ProgramIcons[i])
         ::DrawIconEx(d.hDC, d.rcItem.left + 1, d.rcItem.top + 1, ProgramIcons[i].get(), 16, 16, 0, nullptr, DI_NORMAL);
 
-    HGDIOBJ oldFont = ::SelectObject(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
-    const std::wstring path = ListText(d.hwndItem, static_cast<int>(d.itemID));
-    const std::wstring shown = ShortenPath(path, d.rcItem.right - d.rcItem.left - 20, [&](std::wstring_view s) {
-        SIZE size{};
-        ::GetTextExtentPoint32W(d.hDC, s.data(), static_cast<int>(s.size()), &size);
-        return static_cast<int>(size.cx);
-    });
-    TEXTMETRICW tm{};
-    ::GetTextMetricsW(d.hDC, &tm);
-    ::SetBkMode(d.hDC, TRANSPARENT);
-    ::SetTextColor(d.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const int itemHeight = d.rcItem.bottom - d.rcItem.top;
-    ::TextOutW(d.hDC, d.rcItem.left + 20, d.rcItem.top + (itemHeight - tm.tmHeight) / 2, shown.c_str(),
-               static_cast<int>(shown.size()));
-    ::SelectObject(d.hDC, oldFont);
+    {
+        ui::SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
+        const std::wstring path = ListText(d.hwndItem, static_cast<int>(d.itemID));
+        const std::wstring shown = ShortenPath(path, d.rcItem.right - d.rcItem.left - 20, [&](std::wstring_view s) {
+            SIZE size{};
+            ::GetTextExtentPoint32W(d.hDC, s.data(), static_cast<int>(s.size()), &size);
+            return static_cast<int>(size.cx);
+        });
+        TEXTMETRICW tm{};
+        ::GetTextMetricsW(d.hDC, &tm);
+        ::SetBkMode(d.hDC, TRANSPARENT);
+        ::SetTextColor(d.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const int itemHeight = d.rcItem.bottom - d.rcItem.top;
+        ::TextOutW(d.hDC, d.rcItem.left + 20, d.rcItem.top + (itemHeight - tm.tmHeight) / 2, shown.c_str(),
+                   static_cast<int>(shown.size()));
+    }
     if (d.itemState & ODS_FOCUS) ::DrawFocusRect(d.hDC, &d.rcItem);
 }
 
@@ -121,19 +126,12 @@ void TfrmSettings::pmuProgramsPopup() {
 }
 
 bool TfrmSettings::dlgAddProgramExecute(std::wstring& path) {
-    std::wstring file(32768, L'\0');
-    path.copy(file.data(), file.size() - 1);
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hwnd_;
-    static const std::wstring kFilter = texts::DialogFilter(texts::kProgramFilter);
-    ofn.lpstrFilter = kFilter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!::GetOpenFileNameW(&ofn)) return false;
-    path.assign(file.c_str());
+    ui::TOpenDialog dialog;
+    dialog.Filter = std::wstring(texts::kProgramFilter);
+    dialog.FileName = path;
+    dialog.MustExist = true;
+    if (!dialog.Execute(hwnd_)) return false;
+    path = dialog.FileName;
     return !path.empty();
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "FileIo.h"
 #include "Handles.h"
 
 namespace qb {
@@ -97,16 +98,6 @@ std::wstring AutostartCommand(const std::wstring& program) { return L"\"" + prog
 
 std::wstring ExplorerCommand(const std::wstring& program) { return L"\"" + program + L"\" \"%1\""; }
 
-std::wstring SystemErrorText(long error) {
-    wchar_t* text = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring s = text ? text : (L"Error " + std::to_wstring(error));
-    if (text) ::LocalFree(text);
-    while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r' || s.back() == L' ')) s.pop_back();
-    return s;
-}
-
 bool AutostartExists() {
     return ValueExists(HKEY_LOCAL_MACHINE, kRunKey, kRunValue) || ValueExists(HKEY_CURRENT_USER, kRunKey, kRunValue);
 }
@@ -133,12 +124,12 @@ bool WriteAutostart(bool on, const std::wstring& program, std::wstring& error) {
             ::RegFlushKey(k.get());
             if (rc == ERROR_SUCCESS) return true;
         }
-        error = SystemErrorText(rc);
+        error = SystemMessage(static_cast<DWORD>(rc));
         return false;
     }
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         if ((rc = DeleteValueIfPresent(root, kRunKey, kRunValue)) != ERROR_SUCCESS) {
-            error = SystemErrorText(rc);
+            error = SystemMessage(static_cast<DWORD>(rc));
             return false;
         }
     }
@@ -151,13 +142,13 @@ bool WriteExplorerEntry(bool on, const std::wstring& program, std::wstring& erro
         const std::wstring command = ExplorerCommand(program);
         if ((rc = WriteShellEntry(HKEY_CLASSES_ROOT, kShellKey, command)) == ERROR_SUCCESS) return true;
         if ((rc = WriteShellEntry(HKEY_CURRENT_USER, kUserShellKey, command)) == ERROR_SUCCESS) return true;
-        error = SystemErrorText(rc);
+        error = SystemMessage(static_cast<DWORD>(rc));
         return false;
     }
     // The per-user entry first: where the classes are merged it hides the machine's.
     if ((rc = DeleteTree(HKEY_CURRENT_USER, kUserShellEntry)) != ERROR_SUCCESS ||
         (rc = DeleteTree(HKEY_CLASSES_ROOT, kShellEntryKey)) != ERROR_SUCCESS) {
-        error = SystemErrorText(rc);
+        error = SystemMessage(static_cast<DWORD>(rc));
         return false;
     }
     return true;

@@ -24,6 +24,4 @@ bool ExplorerEntryExists();
 bool WriteAutostart(bool on, const std::wstring& program, std::wstring& error);
 bool WriteExplorerEntry(bool on, const std::wstring& program, std::wstring& error);
 
-std::wstring SystemErrorText(long error);
-
 }  // namespace qb

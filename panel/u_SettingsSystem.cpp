@@ -63,6 +63,7 @@ void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
     ::SendMessageW(trbBlendValue, TBM_SETRANGE, FALSE, MAKELPARAM(50, 255));
     ::SendMessageW(trbBlendValue, TBM_SETTICFREQ, 25, 0);
     ::SendMessageW(trbBlendValue, TBM_SETPAGESIZE, 0, 10);
+    trbBlendValue.OnChange = [this] { trbBlendValueChange(); };
     MakeControl(p, WC_STATICW, L"Иконок в ряду", SS_NOPREFIX, 204, 72, 188, 14, -1);
     TrackBar1 = MakeControl(p, TRACKBAR_CLASSW, L"Иконок в ряду", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 200, 86,
                             192, 26, kIdIconsPerRow);
@@ -94,7 +95,7 @@ void TfrmSettings::FormShow() {
     ProgramsShowStep();
 }
 
-void TfrmSettings::trbBlendValueChange() { SetAlphaBlend(hwnd_, Position(trbBlendValue)); }
+void TfrmSettings::trbBlendValueChange() { ui::SetOpacity(hwnd_, Position(trbBlendValue)); }
 
 void TfrmSettings::ShowHotKey() {
     const std::wstring text = HotKeyToText(PendingHotKeyModifiers, PendingHotKeyCode);
@@ -194,8 +195,8 @@ void TfrmSettings::Label3D6Click() {
         return false;
     };
     e.ApplyOpacity = [&](int alpha) {
-        SetAlphaBlend(panel, alpha);
-        SetAlphaBlend(main_->ItemEditorWindow(), alpha);
+        ui::SetOpacity(panel, alpha);
+        ui::SetOpacity(main_->ItemEditorWindow(), alpha);
     };
     e.UnregisterHotKey = [&] { ::UnregisterHotKey(panel, opt.HotKeyAtom); };
     e.RegisterHotKey = [&](unsigned mods, unsigned code) {

@@ -38,29 +38,21 @@ constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 // The header's colour at a given height, so the hot spots blend into the picture.
-COLORREF HeaderColorAt(int y) {
-    auto mix = [y](int a, int b) { return a + (b - a) * y / kHeaderHeight; };
-    return RGB(mix(GetRValue(kHeaderTop), GetRValue(kHeaderBottom)), mix(GetGValue(kHeaderTop), GetGValue(kHeaderBottom)),
-               mix(GetBValue(kHeaderTop), GetBValue(kHeaderBottom)));
-}
+COLORREF HeaderColorAt(int y) { return ui::GradientColorAt(kHeaderTop, kHeaderBottom, y, kHeaderHeight); }
 
 void DrawSymbolText(HDC dc, const RECT& r, const wchar_t* text, int points, COLORREF color) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, color);
-    HGDIOBJ old = ::SelectObject(dc, ui::GetFont(L"Verdana", points, false, true));
+    ui::SelectedObject font(dc, ui::GetFont(L"Verdana", points, false, true));
     RECT rc = r;
     ::DrawTextW(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    ::SelectObject(dc, old);
 }
 
 void DrawRing(HDC dc, const RECT& r, int inset, COLORREF color, int width) {
-    HPEN pen = ::CreatePen(PS_SOLID, width, color);
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    ui::UniquePen pen(::CreatePen(PS_SOLID, width, color));
+    ui::SelectedObject usePen(dc, pen.get());
+    ui::SelectedObject hollow(dc, ::GetStockObject(NULL_BRUSH));
     ::Ellipse(dc, r.left + inset, r.top + inset, r.right - inset, r.bottom - inset);
-    ::SelectObject(dc, oldBrush);
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(pen);
 }
 
 // The symbols that the header picture shows for its hot spots.
@@ -71,12 +63,10 @@ std::function<void(HDC, const RECT&)> Symbol(int which) {
         case 6: DrawSymbolText(dc, r, L"QB", 8, ink); break;
         case 5: {  // power
             DrawRing(dc, r, 5, RGB(170, 30, 30), 2);
-            HPEN pen = ::CreatePen(PS_SOLID, 2, RGB(170, 30, 30));
-            HGDIOBJ old = ::SelectObject(dc, pen);
+            ui::UniquePen pen(::CreatePen(PS_SOLID, 2, RGB(170, 30, 30)));
+            ui::SelectedObject usePen(dc, pen.get());
             ::MoveToEx(dc, (r.left + r.right) / 2, r.top + 3, nullptr);
             ::LineTo(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            ::SelectObject(dc, old);
-            ::DeleteObject(pen);
             break;
         }
         case 4:  // disc
@@ -144,12 +134,11 @@ void TfrmMain::CreateControls() {
         title.bottom = 17;
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, RGB(40, 70, 130));
-        HGDIOBJ old = ::SelectObject(dc, ui::GetFont(L"Verdana", 7, false, true));
+        ui::SelectedObject font(dc, ui::GetFont(L"Verdana", 7, false, true));
         ::DrawTextW(dc, kTitle, -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        ::SelectObject(dc, old);
     };
     Label3D1.Create(Panel2.Handle(), L"Label3D1", 0, 0, width, kHeaderHeight, picture);
-    Label3D1.OnMouse = [this](UINT msg, POINT pt, WPARAM) { DragMouse(Label3D1.Handle(), msg, pt); };
+    Label3D1.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { DragMouse(Label3D1.Handle(), msg, pt, keys); };
     ::SetWindowLongW(Label3D1.Handle(), GWL_STYLE, ::GetWindowLongW(Label3D1.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
 
     ui::TLabel3D::Style cream;
@@ -194,8 +183,8 @@ void TfrmMain::CreateControls() {
     pnlActivePanel.ShowCaption = true;
     pnlActivePanel.Font = ui::GetFont(L"Verdana", 7);
     pnlActivePanel.OnContextMenu = [this](POINT pt, HWND) { pmuPanels.Popup(hwnd_, pt.x, pt.y); };
-    pnlActivePanel.OnMouse = [this](UINT msg, POINT pt, WPARAM) {
-        DragMouse(pnlActivePanel.Handle(), msg, pt);
+    pnlActivePanel.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) {
+        DragMouse(pnlActivePanel.Handle(), msg, pt, keys);
         // A click is a press and release; the release that ends a double-click is none.
         if (msg == WM_LBUTTONDOWN) tabBarPressed_ = true;
         if (msg == WM_LBUTTONUP && tabBarPressed_) HideInlineEditor();  // pnlActivePanelClick
@@ -287,10 +276,7 @@ void TfrmMain::StartUp() {
     loading_ = false;
     model_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
-    if (Opt.PanelOpacity != 255) {
-        ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ::GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(Opt.PanelOpacity), LWA_ALPHA);
-    }
+    ui::SetOpacity(hwnd_, Opt.PanelOpacity);
     if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, std::wstring(texts::kHookError));
     Opt.HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
     if (Opt.UseHotKey && !::RegisterHotKey(hwnd_, Opt.HotKeyAtom, Opt.HotKeyModifiers, Opt.HotKeyCode)) {
@@ -514,28 +500,10 @@ void TfrmMain::FormHide() {
     TrimWindowProcess(hwnd_);
 }
 
-void TfrmMain::DragMouse(HWND control, UINT msg, POINT pt) {
-    switch (msg) {
-    case WM_LBUTTONDOWN:
-        DragStartX = pt.x;
-        DragStartY = pt.y;
-        Dragging = true;
-        ::SetCapture(control);
-        break;
-    case WM_MOUSEMOVE:
-        if (Dragging) {
-            RECT r;
-            ::GetWindowRect(hwnd_, &r);
-            ::SetWindowPos(hwnd_, nullptr, r.left + pt.x - DragStartX, r.top + pt.y - DragStartY, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-        if (Dragging) ::ReleaseCapture();
-        Dragging = false;
-        break;
-    }
+void TfrmMain::DragMouse(HWND control, UINT msg, POINT pt, WPARAM keys) {
+    // The right button opens menus here; only the left one drags.
+    if (msg == WM_RBUTTONDOWN) return;
+    drag_.OnMouse(hwnd_, control, msg, pt, keys);
 }
 
 void TfrmMain::FormMouseWheel(int delta) {
@@ -713,7 +681,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-        DragMouse(hwnd_, msg, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        DragMouse(hwnd_, msg, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}, wParam);
         return 0;
     case WM_CLOSE:
         Quit(false);

@@ -13,6 +13,7 @@
 #include "MyList.h"
 #include "Options.h"
 #include "PluginsList.h"
+#include "WindowDrag.h"
 #include "deleted_items.h"
 #include "placement.h"
 
@@ -89,7 +90,7 @@ private:
     void TakeForeground();
     void TogglePanel();
     bool IsExcluded(POINT p) const;
-    void DragMouse(HWND control, UINT msg, POINT pt);
+    void DragMouse(HWND control, UINT msg, POINT pt, WPARAM keys);
     void FormMouseWheel(int delta);
     void BuildTrayMenu();
     void BuildQBMenu();
@@ -138,8 +139,7 @@ private:
     ui::PopupMenu pmuPlugins{commands_}, trayPlugins_{commands_};
     std::unique_ptr<TPluginsList> plugins_;
     PressRepeatFilter pressFilter_;
-    bool Dragging = false;
-    int DragStartX = 0, DragStartY = 0;
+    ui::DragByPart drag_;  // by the header, the tab bar or the form itself
     ui::UniqueIcon appIcon_;
     bool shutDownDone_ = false;
     // Until FinishStartUp the model may lack its tabs and the plug-in list its entries,

@@ -3,8 +3,6 @@
 #include "u_main.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <shlobj.h>
 
 #include <algorithm>
 
@@ -76,11 +74,11 @@ void TfrmMain::HideInlineEditor() {
 }
 
 void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
-    if (key == 27) {
+    if (key == ui::kCharEscape) {
         HideInlineEditor();
         return;
     }
-    if (key != 13) return;
+    if (key != ui::kCharEnter) return;
     const int n = ::GetWindowTextLengthW(edtPanelRename);
     std::wstring text(static_cast<size_t>(n) + 1, L'\0');
     text.resize(::GetWindowTextW(edtPanelRename, text.data(), n + 1));
@@ -96,7 +94,7 @@ void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
 LRESULT CALLBACK TfrmMain::EditProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
     auto* form = reinterpret_cast<TfrmMain*>(self);
     if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS | ::DefSubclassProc(w, msg, wParam, lParam);
-    if (msg == WM_CHAR && (wParam == 13 || wParam == 27)) {
+    if (msg == WM_CHAR && (wParam == ui::kCharEnter || wParam == ui::kCharEscape)) {
         form->edtPanelRenameKeyPress(static_cast<wchar_t>(wParam));  // consumed
         return 0;
     }
@@ -105,36 +103,16 @@ LRESULT CALLBACK TfrmMain::EditProc(HWND w, UINT msg, WPARAM wParam, LPARAM lPar
 }
 
 void TfrmMain::AddFileFromDialog() {
-    static const std::wstring kFilter = texts::DialogFilter(texts::kAddFileFilter);
-    std::wstring name(32768, L'\0');  // long paths fit
-    lastOpenFile_.copy(name.data(), std::min(lastOpenFile_.size(), name.size() - 1));
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hwnd_;
-    ofn.lpstrFilter = kFilter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = name.data();
-    ofn.nMaxFile = static_cast<DWORD>(name.size());
-    // The panel's current folder is where the program was started from: choosing a file
-    // must not move it.
-    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
-    if (!::GetOpenFileNameW(&ofn)) return;
-    name.resize(wcslen(name.c_str()));
-    lastOpenFile_ = name;
-    model_->AddItem(model_->Panels.ActiveTab, name, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+    ui::TOpenDialog dialog;
+    dialog.Filter = std::wstring(texts::kAddFileFilter);
+    dialog.FileName = lastOpenFile_;
+    if (!dialog.Execute(hwnd_)) return;
+    lastOpenFile_ = dialog.FileName;
+    model_->AddItem(model_->Panels.ActiveTab, dialog.FileName, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
 void TfrmMain::AddFolderFromBrowser() {
-    ::CoInitialize(nullptr);
-    BROWSEINFOW bi{};
-    bi.hwndOwner = hwnd_;
-    const std::wstring title(texts::kChooseFolder);
-    bi.lpszTitle = title.c_str();
-    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
-    PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&bi);
-    if (!pidl) return;
-    const std::optional<std::wstring> path = ui::PathOfItem(pidl);
-    ::CoTaskMemFree(pidl);
+    const std::optional<std::wstring> path = ui::BrowseForFolder(hwnd_, std::wstring(texts::kChooseFolder));
     if (path)
         model_->AddItem(model_->Panels.ActiveTab, *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
@@ -218,13 +196,13 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         TogglePanel();
         return true;
     case kCmdPowerOff:
-        EndSession(13);
+        EndSession(kForcedPowerOff);
         return true;
     case kCmdReboot:
-        EndSession(6);
+        EndSession(kForcedRestart);
         return true;
     case kCmdLogOff:
-        EndSession(4);
+        EndSession(kForcedLogOff);
         return true;
     case kCmdSuspend:
         SuspendSystem(false, false, false);

@@ -8,6 +8,7 @@
 
 namespace qb {
 
+// The system's text for an error code, without the line break it ends in.
 std::wstring SystemMessage(DWORD error);
 
 // Reads the whole file; 0 or the system's error code. Another program may hold the file

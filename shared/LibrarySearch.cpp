@@ -1,5 +1,7 @@
 #include "LibrarySearch.h"
 
+#include <type_traits>
+
 #include "DynProc.h"
 
 namespace qb {
@@ -13,6 +15,9 @@ bool g_restricted = false;
 void RestrictLibrarySearch() {
     using SetDllDirectoryFn = BOOL(WINAPI*)(LPCWSTR);
     using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    // Typed as the system declares them; bound by name for systems that lack them.
+    static_assert(std::is_same_v<SetDllDirectoryFn, decltype(&::SetDllDirectoryW)>);
+    static_assert(std::is_same_v<SetDefaultDllDirectoriesFn, decltype(&::SetDefaultDllDirectories)>);
     HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
     if (const auto setDirectory = BindProc<SetDllDirectoryFn>(kernel, "SetDllDirectoryW")) setDirectory(L"");
     if (const auto setDefault = BindProc<SetDefaultDllDirectoriesFn>(kernel, "SetDefaultDllDirectories"))

@@ -45,4 +45,13 @@ std::wstring ExeDir() {
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
+std::wstring ListText(HWND list, int index) {
+    const LRESULT n = ::SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (n == LB_ERR) return {};
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    const LRESULT got = ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
+    s.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
+    return s;
+}
+
 }  // namespace qb

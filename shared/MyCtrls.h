@@ -1,4 +1,5 @@
-// Helpers shared by the panel and the plug-in: the tray icon and the program folder.
+// Helpers shared by the panel and the plug-in: the tray icon, the program folder and
+// the text of a list box entry.
 #pragma once
 #include <windows.h>
 
@@ -14,5 +15,8 @@ bool RemoveTrayIcon(HWND window, UINT id);
 // the panel's folder, since the plug-in runs in the panel's process.
 std::wstring ExePath();  // the program file, whole
 std::wstring ExeDir();
+
+// The text of a list box entry; empty when there is no such entry.
+std::wstring ListText(HWND list, int index);
 
 }  // namespace qb

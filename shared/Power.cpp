@@ -1,5 +1,9 @@
 #include "Power.h"
 
+#include <powrprof.h>
+
+#include <type_traits>
+
 #include "DynProc.h"
 #include "Handles.h"
 #include "u_Funcs.h"
@@ -10,6 +14,10 @@ namespace {
 
 using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake);
 using IsAllowedFn = BOOLEAN(WINAPI*)();
+// Bound at run time so the import table stays free of powrprof, but typed as declared.
+static_assert(std::is_same_v<SetSuspendStateFn, decltype(&::SetSuspendState)>);
+static_assert(std::is_same_v<IsAllowedFn, decltype(&::IsPwrSuspendAllowed)> &&
+              std::is_same_v<IsAllowedFn, decltype(&::IsPwrHibernateAllowed)>);
 
 DWORD SystemPlatformId() { return SystemVersion().Platform; }
 

@@ -6,8 +6,15 @@
 
 namespace qb {
 
-// ExitWindowsEx with the shut-down privilege enabled first on the NT family. flags:
-// 13 power off, 6 restart, 4 log off (all forced). True when the system accepted it.
+// What the power menu and the alarms ask of ExitWindowsEx: always forced, so no program
+// can hold the session open.
+constexpr UINT kForcedPowerOff = EWX_SHUTDOWN | EWX_FORCE | EWX_POWEROFF;
+constexpr UINT kForcedRestart = EWX_REBOOT | EWX_FORCE;
+constexpr UINT kForcedLogOff = EWX_LOGOFF | EWX_FORCE;
+static_assert(kForcedPowerOff == 13 && kForcedRestart == 6 && kForcedLogOff == 4, "the flags the menus always sent");
+
+// ExitWindowsEx with the shut-down privilege enabled first on the NT family. True when
+// the system accepted it.
 bool ExitWindowsWithPrivilege(UINT flags);
 
 // SetSuspendState(hibernate, force critical, disable wake events). False when the

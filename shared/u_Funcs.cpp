@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include <type_traits>
+
 #include "DynProc.h"
 #include "Handles.h"
 
@@ -51,6 +53,9 @@ struct Psapi {
 struct ToolHelp {
     using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
     using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32W*);
+    static_assert(std::is_same_v<SnapshotFn, decltype(&::CreateToolhelp32Snapshot)>);
+    static_assert(std::is_same_v<WalkFn, decltype(&::Process32FirstW)> &&
+                  std::is_same_v<WalkFn, decltype(&::Process32NextW)>);
     SnapshotFn CreateSnapshot = nullptr;
     WalkFn First = nullptr;
     WalkFn Next = nullptr;
@@ -83,7 +88,6 @@ const WinVersion& SystemVersion() {
     return v;
 }
 
-bool IsWinNT3() { return qb::IsWinNT3(SystemVersion()); }
 bool IsWinNT4() { return qb::IsWinNT4(SystemVersion()); }
 bool IsWinNT5OrLater() { return qb::IsWinNT5OrLater(SystemVersion()); }
 

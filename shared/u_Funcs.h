@@ -12,7 +12,6 @@ namespace qb {
 
 // Version numbers read once, at first use.
 const WinVersion& SystemVersion();
-bool IsWinNT3();
 bool IsWinNT4();
 bool IsWinNT5OrLater();
 

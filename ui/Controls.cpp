@@ -101,6 +101,27 @@ void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertic
     ::GradientFill(dc, v, 2, &g, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
 }
 
+COLORREF GradientColorAt(COLORREF from, COLORREF to, int at, int length) {
+    if (length <= 0) return from;
+    at = at < 0 ? 0 : (at > length ? length : at);
+    auto mix = [at, length](int a, int b) { return a + (b - a) * at / length; };
+    return RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+               mix(GetBValue(from), GetBValue(to)));
+}
+
+void SetOpacity(HWND window, int alpha) {
+    if (!window) return;
+    const LONG ex = ::GetWindowLongW(window, GWL_EXSTYLE);
+    if (alpha != 255) {
+        if (!(ex & WS_EX_LAYERED)) ::SetWindowLongW(window, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        ::SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        // Without the layer the window must paint itself again.
+        ::SetWindowLongW(window, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+        ::RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
 // ---- TMySpeedButton
 
 void TMySpeedButton::Create(HWND parent, int tag, int size, const std::wstring& hint) {
@@ -240,11 +261,10 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             RECT rc;
             ::GetClientRect(hwnd_, &rc);
             ::SetBkMode(dc, TRANSPARENT);
-            HGDIOBJ old = ::SelectObject(dc, Font ? Font : ::GetStockObject(DEFAULT_GUI_FONT));
+            SelectedObject font(dc, Font ? Font : ::GetStockObject(DEFAULT_GUI_FONT));
             const std::wstring t = Text();
             ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc,
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-            ::SelectObject(dc, old);
         }
         ::EndPaint(hwnd_, &ps);
         return 0;
@@ -316,10 +336,9 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!t.empty() && !style_.picture) {
             ::SetBkMode(dc, TRANSPARENT);
             ::SetTextColor(dc, style_.link ? RGB(0, 0, 255) : style_.greyed ? RGB(128, 128, 128) : style_.textColor);
-            HGDIOBJ old = ::SelectObject(dc, style_.font ? style_.font : ::GetStockObject(DEFAULT_GUI_FONT));
+            SelectedObject font(dc, style_.font ? style_.font : ::GetStockObject(DEFAULT_GUI_FONT));
             ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc,
                         (style_.centred ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            ::SelectObject(dc, old);
         }
         ::EndPaint(hwnd_, &ps);
         return 0;

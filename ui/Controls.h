@@ -62,7 +62,6 @@ private:
 // A panel: plain background, optional single-line border or bevels.
 class TMyPanel : public Window {
 public:
-    static constexpr const wchar_t* kClass = L"TMyPanel";
     enum class Frame { None, Single, Bevel };
     void Create(HWND parent, const wchar_t* className, const std::wstring& text, int x, int y, int w, int h,
                 Frame frame, COLORREF color, bool visible = true);
@@ -111,7 +110,17 @@ private:
     Style style_;
 };
 
+// What WM_CHAR carries for the Enter and Esc keys.
+constexpr wchar_t kCharEnter = L'\r';
+constexpr wchar_t kCharEscape = L'\x1b';
+
 // Paints a gradient from one colour to another.
 void FillGradient(HDC dc, const RECT& r, COLORREF from, COLORREF to, bool vertical);
+// The colour of such a gradient at `at` of `length` (clamped), so that controls drawn
+// over it blend in.
+COLORREF GradientColorAt(COLORREF from, COLORREF to, int at, int length);
+
+// Alpha blending is on exactly when alpha is not 255 (opaque). No window, nothing done.
+void SetOpacity(HWND window, int alpha);
 
 }  // namespace qb::ui

@@ -20,20 +20,13 @@ BOOL CALLBACK DisableOther(HWND w, LPARAM lp) {
     return TRUE;
 }
 
-COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
-    auto m = [num, den](int x, int y) { return x + (y - x) * num / den; };
-    return RGB(m(GetRValue(a), GetRValue(b)), m(GetGValue(a), GetGValue(b)), m(GetBValue(a), GetBValue(b)));
-}
-
 void DrawCloseGlyph(HDC dc, const RECT& r) {
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(110, 110, 120));
-    HGDIOBJ old = ::SelectObject(dc, pen);
+    UniquePen pen(::CreatePen(PS_SOLID, 1, RGB(110, 110, 120)));
+    SelectedObject usePen(dc, pen.get());
     ::MoveToEx(dc, r.left + 1, r.top + 1, nullptr);
     ::LineTo(dc, r.right - 1, r.bottom - 1);
     ::MoveToEx(dc, r.right - 2, r.top + 1, nullptr);
     ::LineTo(dc, r.left, r.bottom - 1);
-    ::SelectObject(dc, old);
-    ::DeleteObject(pen);
 }
 
 }  // namespace
@@ -74,21 +67,9 @@ void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::ws
     tips_.Add(bHide.Handle());
 }
 
-COLORREF TDialogForm::BackgroundAt(int y) const {
-    if (clientHeight_ <= 0) return kTop;
-    return Mix(kTop, kBottom, y < 0 ? 0 : (y > clientHeight_ ? clientHeight_ : y), clientHeight_);
-}
+COLORREF TDialogForm::BackgroundAt(int y) const { return GradientColorAt(kTop, kBottom, y, clientHeight_); }
 
-void TDialogForm::SetOpacity(int alpha) {
-    const LONG ex = ::GetWindowLongW(hwnd_, GWL_EXSTYLE);
-    if (alpha != 255) {
-        ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(hwnd_, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
-    } else if (ex & WS_EX_LAYERED) {
-        ::SetWindowLongW(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
-        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
-}
+void TDialogForm::SetOpacity(int alpha) { ui::SetOpacity(hwnd_, alpha); }
 
 bool TDialogForm::ShowModal() {
     if (inModal_) return false;

@@ -9,7 +9,6 @@ namespace qb::ui {
 constexpr const wchar_t* kAppTitle = L"Quillbank 2 beta";
 
 void ShowError(HWND owner, const std::wstring& text);
-void ShowInfo(HWND owner, const std::wstring& text);
 bool AskYesNo(HWND owner, const std::wstring& text);
 
 }  // namespace qb::ui

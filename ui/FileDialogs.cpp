@@ -25,6 +25,7 @@ bool TOpenDialog::Execute(HWND owner) {
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     // The panel's current folder stays where it was: buttons without a folder start there.
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
+    if (MustExist) ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (!::GetOpenFileNameW(&ofn)) return false;
     FileName = file.data();
     return true;

@@ -50,7 +50,7 @@ using UniqueHandle = Owned<HANDLE, CloseHandleFn>;
 inline HANDLE NullIfInvalid(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
 using UniqueModule = Owned<HMODULE, FreeLibraryFn>;
 using UniqueIcon = Owned<HICON, DestroyIconFn>;
-using UniqueGdiObject = Owned<HGDIOBJ, DeleteObjectFn>;
+using UniquePen = Owned<HPEN, DeleteObjectFn>;
 using UniqueBitmap = Owned<HBITMAP, DeleteObjectFn>;
 using UniqueFont = Owned<HFONT, DeleteObjectFn>;
 using UniqueBrush = Owned<HBRUSH, DeleteObjectFn>;
@@ -59,5 +59,21 @@ using UniqueKey = Owned<HKEY, RegCloseKeyFn>;
 using UniqueWindow = Owned<HWND, DestroyWindowFn>;
 using UniqueMenu = Owned<HMENU, DestroyMenuFn>;
 using UniqueView = Owned<void*, UnmapViewFn>;
+
+// Selects an object into a device context for a scope and then puts back what was
+// selected before, so a borrowed context leaves as it came.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(::SelectObject(dc, object)) {}
+    ~SelectedObject() {
+        if (old_ && old_ != HGDI_ERROR) ::SelectObject(dc_, old_);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 }  // namespace qb::ui

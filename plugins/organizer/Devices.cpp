@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DynProc.h"
+#include "Power.h"
 
 namespace qb {
 
@@ -17,36 +18,15 @@ void Override(Fn& target, Fn replacement) {
     if (replacement) target = replacement;
 }
 
-}  // namespace
+// The panel's power routine in the form the device table holds.
+BOOL WINAPI ExitWindowsForAlarm(UINT flags) { return ExitWindowsWithPrivilege(flags) ? TRUE : FALSE; }
 
-BOOL WINAPI ExitWindowsWithPrivilege(UINT flags) {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ::GetVersionExW(&info);
-#pragma GCC diagnostic pop
-    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) {
-        HANDLE token = nullptr;
-        if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
-            TOKEN_PRIVILEGES tp{};
-            tp.PrivilegeCount = 1;
-            tp.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-            if (::LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &tp.Privileges[0].Luid)) {
-                TOKEN_PRIVILEGES previous{};
-                DWORD length = 0;
-                ::AdjustTokenPrivileges(token, FALSE, &tp, sizeof(previous), &previous, &length);
-            }
-            ::CloseHandle(token);
-        }
-    }
-    return ::ExitWindowsEx(flags, 0);
-}
+}  // namespace
 
 void BindDevices() {
     OrganizerDevices d;
     d.PlaySoundW = ::PlaySoundW;
-    d.ExitWindowsWithPrivilege = ExitWindowsWithPrivilege;
+    d.ExitWindowsWithPrivilege = ExitWindowsForAlarm;
     // Bound once found; a system without remote access simply has no connections.
     static HMODULE ras = nullptr;
     if (!ras) ras = LoadSystemLibrary(L"rasapi32.dll");

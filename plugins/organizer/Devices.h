@@ -12,10 +12,6 @@ namespace qb {
 const OrganizerDevices& Devices();
 void BindDevices();  // at StartPlugin
 
-// The plug-in's own copy of the panel's routine: enables SeShutdownPrivilege on NT,
-// then ExitWindowsEx. True when the request was accepted.
-BOOL WINAPI ExitWindowsWithPrivilege(UINT flags);
-
 // The remote-access connections: lists the active ones and hangs one up.
 class TDialUp {
 public:

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "Devices.h"
 #include "OrgCommon.h"
@@ -150,3 +151,16 @@ __declspec(dllexport) void WINAPI ShowForm() {
 }
 
 }  // extern "C"
+
+// Each export has exactly the type the host calls it through, calling convention
+// included: a change on either side stops the build here.
+template <class Contract>
+constexpr bool Exports(Contract) {
+    return true;
+}
+static_assert(Exports<TGetPluginName>(GetPluginName) && Exports<TStartPlugin>(StartPlugin) &&
+                  Exports<TStopPlugin>(StopPlugin) && Exports<TShowForm>(ShowForm),
+              "an export differs from the plug-in contract");
+static_assert(std::is_same_v<decltype(&GetPluginName), TGetPluginName> &&
+              std::is_same_v<decltype(&StartPlugin), TStartPlugin> &&
+              std::is_same_v<decltype(&StopPlugin), TStopPlugin> && std::is_same_v<decltype(&ShowForm), TShowForm>);

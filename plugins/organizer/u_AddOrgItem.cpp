@@ -1,10 +1,10 @@
 #include "u_AddOrgItem.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <vector>
 
+#include "FileDialogs.h"
 #include "OrgCommon.h"
 #include "Plugin.h"
 #include "alarm_list.h"
@@ -195,19 +195,15 @@ void TfrmAddOrgItem::btnOkClick() {
 }
 
 void TfrmAddOrgItem::Button2Click() {
-    // Room for the longest path Windows takes: the program typed is never cut.
-    std::vector<wchar_t> file(32768, L'\0');
-    ::GetWindowTextW(edtProgram, file.data(), static_cast<int>(file.size()));
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hwnd_;
-    static const std::wstring kFilter = texts::DialogFilter(texts::kAlarmProgramFilter);
-    ofn.lpstrFilter = kFilter.c_str();
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    ui::TOpenDialog dialog;
+    dialog.Filter = std::wstring(texts::kAlarmProgramFilter);
+    // Read whole, however long: the program typed is never cut.
+    const int n = ::GetWindowTextLengthW(edtProgram);
+    dialog.FileName.resize(static_cast<size_t>(n) + 1);
+    dialog.FileName.resize(static_cast<size_t>(::GetWindowTextW(edtProgram, dialog.FileName.data(), n + 1)));
+    dialog.MustExist = true;
     NestedLoop nested;
-    if (::GetOpenFileNameW(&ofn)) ::SetWindowTextW(edtProgram, file.data());
+    if (dialog.Execute(hwnd_)) ::SetWindowTextW(edtProgram, dialog.FileName.c_str());
 }
 
 LRESULT TfrmAddOrgItem::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include "DataFolder.h"
 #include "FileIo.h"
 #include "MyCtrls.h"
+#include "Power.h"
 #include "OrgCommon.h"
 #include "Plugin.h"
 #include "PluginApi.h"
@@ -32,15 +33,6 @@ constexpr int kGridId = 500;
 
 std::wstring RowText(const std::array<std::wstring, 4>& cells) {
     return cells[0] + L"\t" + cells[1] + L"\t" + cells[2] + L"\t" + cells[3];
-}
-
-std::wstring ListText(HWND list, int index) {
-    const LRESULT n = ::SendMessageW(list, LB_GETTEXTLEN, index, 0);
-    if (n == LB_ERR) return {};
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    const LRESULT got = ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(s.data()));
-    s.resize(got == LB_ERR ? 0 : static_cast<size_t>(got));
-    return s;
 }
 }  // namespace
 
@@ -84,6 +76,7 @@ void TfrmMain::Create(HWND owner) {
     ::SendMessageW(StringGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
     ::SendMessageW(StringGrid1, LB_SETITEMHEIGHT, 0, kRowHeight);
     ::SetWindowSubclass(StringGrid1, GridKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+    StringGrid1.OnDrawItem = [this](const DRAWITEMSTRUCT& di) { DrawCell(di); };
     RECT client;
     ::GetClientRect(StringGrid1, &client);
     colWidth_[3] = client.right - 242;
@@ -111,7 +104,7 @@ void TfrmMain::Create(HWND owner) {
 
 TfrmMain::~TfrmMain() {
     StopTimer();
-    for (auto& [id, box] : boxes_) ::DestroyWindow(box);
+    for (auto& [id, box] : boxes_) ::DestroyWindow(*box);
     boxes_.clear();
 }
 
@@ -171,32 +164,36 @@ void TfrmMain::DeleteAlarm(int index) {
 
 void TfrmMain::SyncRows() {
     // Check boxes follow their alarms by identity, so they move up with their rows.
-    std::vector<std::pair<uint64_t, HWND>> boxes;
+    std::vector<std::pair<uint64_t, std::unique_ptr<ui::TButton>>> boxes;
     for (int i = 0; i < Alarms_.Count(); ++i) {
         const TOrgItem& item = Alarms_[i];
-        HWND box = nullptr;
+        std::unique_ptr<ui::TButton> owner;
         for (auto& [id, b] : boxes_)
-            if (id == item.Id) std::swap(box, b);
-        if (!box) {
-            box = ::CreateWindowExW(0, L"Button", L"Запустить/Остановить",
-                                    WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX, 0, 0, 0, 0, hwnd_, nullptr,
-                                    ui::Instance(), nullptr);
+            if (id == item.Id) std::swap(owner, b);
+        if (!owner) {
+            owner = std::make_unique<ui::TButton>();
+            HWND box = ::CreateWindowExW(0, L"Button", L"Запустить/Остановить",
+                                         WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX, 0, 0, 0, 0, hwnd_, nullptr,
+                                         ui::Instance(), nullptr);
             // Only the box shows over the narrow cell; the text is the box's hint.
             ::SetWindowRgn(box, ::CreateRectRgn(0, 0, 14, kRowHeight), FALSE);
             ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             tips_.Add(box);
             ::SetWindowSubclass(box, GridKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+            owner->Attach(box);
+            owner->OnClick = [this, box] { CheckBoxClick(box); };
         }
+        HWND box = *owner;
         ::SetWindowLongPtrW(box, GWLP_ID, i);  // its Tag: the alarm's index
         const WPARAM state = item.Armed ? BST_CHECKED : BST_UNCHECKED;
         if (::SendMessageW(box, BM_GETCHECK, 0, 0) != static_cast<LRESULT>(state))
             ::SendMessageW(box, BM_SETCHECK, state, 0);
-        boxes.emplace_back(item.Id, box);
+        boxes.emplace_back(item.Id, std::move(owner));
     }
     for (auto& [id, b] : boxes_)
         if (b) {
-            tips_.Remove(b);
-            ::DestroyWindow(b);
+            tips_.Remove(*b);
+            ::DestroyWindow(*b);
         }
     boxes_ = std::move(boxes);
 
@@ -238,7 +235,7 @@ void TfrmMain::PlaceCheckBoxes() {
     ::GetClientRect(StringGrid1, &client);
     const int top = static_cast<int>(::SendMessageW(StringGrid1, LB_GETTOPINDEX, 0, 0));
     for (size_t r = 0; r < boxes_.size(); ++r) {
-        HWND box = boxes_[r].second;
+        HWND box = *boxes_[r].second;
         RECT cell{};
         const int row = static_cast<int>(r);
         const bool inView = row >= top && ::SendMessageW(StringGrid1, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&cell)) != LB_ERR &&
@@ -274,9 +271,9 @@ void TfrmMain::DrawCell(const DRAWITEMSTRUCT& di) {
     }
     static const COLORREF kColors[4] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 128), RGB(0, 128, 128)};
     HDC dc = di.hDC;
-    HGDIOBJ oldFont = ::SelectObject(dc, PxFont(L"MS Sans Serif", 11));
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(192, 192, 192));
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    ui::SelectedObject font(dc, PxFont(L"MS Sans Serif", 11));
+    ui::UniquePen pen(::CreatePen(PS_SOLID, 1, RGB(192, 192, 192)));
+    ui::SelectedObject usePen(dc, pen.get());
     int left = di.rcItem.left;
     for (int c = 0; c < 4; ++c) {
         RECT cell{left, di.rcItem.top, left + colWidth_[c], di.rcItem.bottom};
@@ -295,9 +292,6 @@ void TfrmMain::DrawCell(const DRAWITEMSTRUCT& di) {
         RECT rest{left, di.rcItem.top, di.rcItem.right, di.rcItem.bottom};
         ::FillRect(dc, &rest, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     }
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(pen);
-    ::SelectObject(dc, oldFont);
 }
 
 void TfrmMain::CheckBoxClick(HWND box) {
@@ -325,7 +319,7 @@ bool TfrmMain::GridKey(HWND control, UINT key) {
     case VK_SPACE:
         if (control != StringGrid1) return false;  // a box ticks itself
         if (const int row = CurrentRow(); row >= 0 && row < static_cast<int>(boxes_.size()))
-            CheckBoxClick(boxes_[static_cast<size_t>(row)].second);
+            CheckBoxClick(*boxes_[static_cast<size_t>(row)].second);
         return true;
     }
     return false;
@@ -348,7 +342,8 @@ LRESULT CALLBACK TfrmMain::GridKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         }
         break;
     case WM_CHAR:
-        if (wParam == L'\r' || wParam == 27 || (wParam == L' ' && hwnd == form->StringGrid1)) return 0;
+        if (wParam == ui::kCharEnter || wParam == ui::kCharEscape || (wParam == L' ' && hwnd == form->StringGrid1))
+            return 0;
         break;
     case WM_NCDESTROY:
         ::RemoveWindowSubclass(hwnd, GridKeys, 1);
@@ -506,38 +501,37 @@ void TfrmMain::DialUpActiveConnection(HANDLE handle) {
 
 void TfrmMain::RunAction(const FiredAlarm& alarm) {
     switch (alarm.Activation) {
-    case 0:
+    case kActionShowText:
         Reminder().ShowReminder(alarm.Text);
         break;
-    case 1:
+    case kActionPlaySound:
         PlayRemind();
         break;
-    case 2:
+    case kActionTextAndSound:
         Reminder().ShowReminder(alarm.Text);
         PlayRemind();
         break;
-    case 3: {
+    case kActionHangUp: {
         NestedLoop nested;
         DialUp.EnumerateConnections();
         break;
     }
-    case 4:
+    case kActionPowerOff:
         if (Message(hwnd_, std::wstring(texts::kAskPowerOff), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             PrepareForSessionEnd(false);
-            if (Devices().ExitWindowsWithPrivilege)
-                Devices().ExitWindowsWithPrivilege(EWX_SHUTDOWN | EWX_FORCE | EWX_POWEROFF);
+            if (Devices().ExitWindowsWithPrivilege) Devices().ExitWindowsWithPrivilege(kForcedPowerOff);
         }
         break;
-    case 5:
+    case kActionLogOff:
         if (Message(hwnd_, std::wstring(texts::kAskLogOff), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             PrepareForSessionEnd(true);
-            if (Devices().ExitWindowsWithPrivilege) Devices().ExitWindowsWithPrivilege(EWX_LOGOFF | EWX_FORCE);
+            if (Devices().ExitWindowsWithPrivilege) Devices().ExitWindowsWithPrivilege(kForcedLogOff);
         }
         break;
-    case 6:
+    case kActionScreenSaver:
         ::SendMessageW(AppWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
         break;
-    case 7:
+    case kActionRunProgram:
         // An empty field would open the current folder instead of a program.
         if (!alarm.Program.empty())
             ::ShellExecuteW(nullptr, L"open", alarm.Program.c_str(), nullptr, nullptr, SW_SHOW);
@@ -561,8 +555,8 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                 N5Click();  // also from outside while the menu does not show it
             else
                 commands_.Run(LOWORD(wParam));
-        } else if (HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) != StringGrid1) {
-            CheckBoxClick(reinterpret_cast<HWND>(lParam));
+        } else {
+            ui::ReflectNotification(msg, wParam, lParam);  // an alarm's check box
         }
         return 0;
     case WM_VKEYTOITEM:
@@ -578,11 +572,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_DRAWITEM: {
-        const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (di->hwndItem == StringGrid1) DrawCell(*di);
+    case WM_DRAWITEM:
+        ui::ReflectNotification(msg, wParam, lParam);
         return TRUE;
-    }
     case WM_CONTEXTMENU: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ::GetCursorPos(&pt);  // the row under the pointer, also for the menu key
@@ -590,9 +582,6 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         pmuOrganizer.Popup(hwnd_, pt.x, pt.y);
         return 0;
     }
-    case WM_VSCROLL:
-    case WM_MOUSEWHEEL:
-        break;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));

@@ -1,11 +1,13 @@
 // The alarm list window: the grid of alarms with a check box per row, the popup menu,
 // the title strip, the one-second tick and the alarms' actions.
 #pragma once
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "NativeControls.h"
 #include "Controls.h"
 #include "DialogKeys.h"
 #include "Devices.h"
@@ -75,7 +77,8 @@ private:
     std::string FileBytes() const;
 
     TOrganizerList Alarms_;
-    std::vector<std::pair<uint64_t, HWND>> boxes_;  // alarm id and its check box, in list order
+    // Alarm id and its check box, in list order.
+    std::vector<std::pair<uint64_t, std::unique_ptr<ui::TButton>>> boxes_;
     std::vector<uint64_t> runningTicks_;             // ticks whose actions are still running
     std::string unread_;                             // what a damaged file hid, written back on save
     FileCoding unreadCoding_ = FileCoding::Cp1251;  // the coding of the file unread_ came from
@@ -86,7 +89,7 @@ private:
     bool placed_ = false;
 
     ui::TLabel3D Time, Image1, Image2, Label1;
-    HWND StringGrid1 = nullptr;
+    ui::TListBox StringGrid1;
     ui::CommandRegistry commands_;
     ui::PopupMenu pmuOrganizer{commands_};
     ui::Tooltips tips_;

@@ -2,12 +2,14 @@
 // buttons. The targets are the launch recorder, which writes down how it was started,
 // a URL scheme registered for it, and a folder, which the shell opens in an explorer.
 #include <objbase.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "../../panel/Commands.h"
 #include "harness_edit.h"
 #include "u_Funcs.h"
 
@@ -89,6 +91,74 @@ TEST(LaunchItems, EmptyParametersAndFolderStartInThePanelsFolder) {
     ASSERT_NE(exe, std::wstring::npos) << N(cmd);
     EXPECT_EQ(cmd.find_first_not_of(L"\" ", exe + 13), std::wstring::npos) << "no arguments: " << N(cmd);
     EXPECT_EQ(panel.Close(), 0u);
+}
+
+// "Добавить" > "Файл" with a file from another folder: the panel's current folder stays
+// where it was, so a button without a folder still finds and starts its program there.
+TEST(LaunchItems, AddingAFileFromTheDialogKeepsThePanelsFolder) {
+    TempDir work;
+    CopyRecorder(work.Path());  // a launchrec.exe of the same name elsewhere
+    Panel panel({}, [&](const TempDir& dir) {
+        CopyRecorder(dir.Path());
+        WriteBytes(dir / L"qbsettings.dat", SettingsWithButtons({{L"launchrec.exe", 0, L"rec", L"", 0, L"", L"", 1}}));
+    });
+    ASSERT_TRUE(panel.Window());
+    ::PostMessageW(panel.Window(), WM_COMMAND, MAKEWPARAM(qb::kCmdAddFile, 0), 0);
+    HWND dialog = WaitForOpenDialog(panel.Proc().Pid());
+    ASSERT_NE(dialog, nullptr) << "no open-file dialog";
+    // Into the other folder first, as a user browsing there does; it holds one file.
+    HWND nameBox = ControlById(dialog, 1148);
+    if (HWND combo = ::FindWindowExW(nameBox, nullptr, L"ComboBox", nullptr)) nameBox = combo;
+    if (HWND edit = ::FindWindowExW(nameBox, nullptr, L"Edit", nullptr)) nameBox = edit;
+    SetText(nameBox, work.Path());
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ASSERT_TRUE(WaitFor([&] {
+        HWND list = FindChild(dialog, L"SysListView32", [](const std::wstring&) { return true; });
+        return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1;
+    })) << "the dialog did not go into the other folder";
+    AcceptOpenDialog(dialog, L"launchrec.exe");
+    ASSERT_TRUE(WaitFor([&] { return ShownButtons(panel).size() == 2; })) << "the chosen file became no button";
+
+    HWND rec = nullptr;
+    for (const auto& b : ShownButtons(panel))
+        if (b.hint == L"rec") rec = b.window;
+    ASSERT_NE(rec, nullptr);
+    PostClick(rec);
+    std::vector<LaunchRecord> here, there;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            here = LaunchRecords(panel.Folder().Path());
+            there = LaunchRecords(work.Path());
+            return !here.empty() || !there.empty();
+        },
+        15000))
+        << "the button started nothing";
+    EXPECT_TRUE(there.empty()) << "started in the dialog's folder: " << N(there[0].WorkDir);
+    ASSERT_EQ(here.size(), 1u);
+    EXPECT_TRUE(SamePath(here[0].WorkDir, panel.Folder().Path())) << N(here[0].WorkDir);
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+// "Добавить" > "Папку": the folder chosen in the shell's browser becomes a folder button.
+// The browser opens at the desktop, which is accepted as it is.
+TEST(LaunchItems, AddingAFolderFromTheBrowser) {
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop)));
+    const std::wstring folder = desktop;
+    Panel panel({}, [&](const TempDir& dir) { WriteBytes(dir / L"qbsettings.dat", SettingsWithButtons({})); });
+    ASSERT_TRUE(panel.Window());
+    ::PostMessageW(panel.Window(), WM_COMMAND, MAKEWPARAM(qb::kCmdAddFolder, 0), 0);
+    HWND browser = WaitForFolderBrowser(panel.Proc().Pid());
+    ASSERT_NE(browser, nullptr) << "no folder browser";
+    EXPECT_NE(FindChild(browser, L"Static", [](const std::wstring& t) { return t == L"Выберите директорию"; }), nullptr)
+        << "the browser's caption";
+    AcceptFolderBrowser(browser, L"");
+    ASSERT_TRUE(WaitFor([&] { return ShownButtons(panel).size() == 1; })) << "the chosen folder became no button";
+    EXPECT_EQ(panel.Close(), 0u);
+    const auto saved = SavedButtons(ReadBytes(panel.Folder() / L"qbsettings.dat"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(SamePath(saved[0].Target, folder)) << N(saved[0].Target);
+    EXPECT_EQ(saved[0].Kind, 2) << "a folder button";
 }
 
 TEST(LaunchItems, LinkButtonIgnoresItsParametersAndFolder) {

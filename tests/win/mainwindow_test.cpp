@@ -328,6 +328,24 @@ TEST_F(MainWindow, DraggedByHeaderAndTabBarAndSnapsToTheEdge) {
     EXPECT_EQ(panel->Close(), 0u);
 }
 
+// The release of a press on the title strip went to another window (the capture was
+// taken away): a later move over the strip, without a button or with one pressed
+// elsewhere, must not carry the panel along.
+TEST_F(MainWindow, DragEndsWhenTheReleaseWentElsewhere) {
+    StartPanel(Settings(true));
+    HWND strip = FindChild(panel->Window(), L"TLabel3D", [](const std::wstring& t) { return t == L"Label3D1"; });
+    ASSERT_TRUE(strip);
+    const RECT before = WindowRect(panel->Window());
+    auto send = [&](UINT msg, WPARAM keys, int x, int y) { ::SendMessageW(strip, msg, keys, MAKELPARAM(x, y)); };
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 140, 8);
+    send(WM_MOUSEMOVE, 0, 180, 28);
+    send(WM_MOUSEMOVE, MK_LBUTTON, 200, 40);
+    const RECT after = WindowRect(panel->Window());
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(panel->Close(), 0u);
+}
+
 TEST_F(MainWindow, OpenMenuSuspendsHidingUntilItCloses) {
     // Dragged mostly off the right edge of the screen (a start would bring it back): the
     // menu opens to the left, outside the panel.
