@@ -75,15 +75,19 @@ std::vector<uint64_t> PanelModel::DeleteTab(int index) {
     return removed;
 }
 
-int PanelModel::AddItem(int tab, const ButtonData& v) {
-    if (!ValidTab(tab)) return -1;
+ButtonData WithAddDefaults(const ButtonData& v) {
     const ItemDefaults d = ApplyAddItemDefaults(v.Target, v.Kind, v.IconFile, v.IconIndex, v.WorkDir);
     ButtonData b = v;
     if (b.Hint.empty()) b.Hint = DefaultTooltip(v.Target, v.Kind);
     b.IconFile = d.IconFile;
     b.IconIndex = d.IconIndex;
     b.WorkDir = d.WorkDir;
-    return InsertItem(tab, static_cast<int>(Tab(tab).Items.size()), ItemCount(), b);
+    return b;
+}
+
+int PanelModel::AddItem(int tab, const ButtonData& v) {
+    if (!ValidTab(tab)) return -1;
+    return InsertItem(tab, static_cast<int>(Tab(tab).Items.size()), ItemCount(), WithAddDefaults(v));
 }
 
 int PanelModel::InsertItem(int tab, int slot, int index, const ButtonData& values) {

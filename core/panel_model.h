@@ -22,6 +22,10 @@ struct PanelTab {
     std::vector<uint64_t> Items;  // item ids in cell order: an item's slot is its place here
 };
 
+// The values a button added without some of them stores: the icon of a program file, the
+// working folder of a file button, the default tooltip.
+ButtonData WithAddDefaults(const ButtonData& given);
+
 class PanelModel {
 public:
     int TabCount() const { return static_cast<int>(tabs_.size()); }

@@ -77,7 +77,7 @@ void TfrmMain::pmuButtonsPopup() {
     const bool onButton = tag >= 0;
     pmuButtons.SetEnabled(kCmdEditButton, onButton);
     pmuButtons.SetEnabled(kCmdDeleteButton, onButton);
-    pmuButtons.SetEnabled(kCmdButtonProperties, onButton && model_->Items[tag].Kind != kKindLink);
+    pmuButtons.SetEnabled(kCmdButtonProperties, onButton && model_->Item(tag).Kind != kKindLink);
 }
 
 void TfrmMain::ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt) {
@@ -107,9 +107,9 @@ void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
     text.resize(::GetWindowTextW(edtPanelRename, text.data(), n + 1));
     if (!text.empty()) {
         if (renameMode_ == 1)
-            model_->AddItem(model_->Panels.ActiveTab, text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+            model_->AddItem(model_->ActiveTab(), text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
         else
-            model_->RenameTab(model_->Panels.ActiveTab, text);
+            model_->RenameTab(model_->ActiveTab(), text);
     }
     HideInlineEditor();
 }
@@ -141,7 +141,7 @@ void TfrmMain::AddFileFromDialog() {
     if (!::GetOpenFileNameW(&ofn)) return;
     name.resize(wcslen(name.c_str()));
     lastOpenFile_ = name;
-    model_->AddItem(model_->Panels.ActiveTab, name, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+    model_->AddItem(model_->ActiveTab(), name, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
 void TfrmMain::AddFolderFromBrowser() {
@@ -155,7 +155,7 @@ void TfrmMain::AddFolderFromBrowser() {
     const std::optional<std::wstring> path = ui::PathOfItem(pidl);
     ::CoTaskMemFree(pidl);
     if (path)
-        model_->AddItem(model_->Panels.ActiveTab, *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+        model_->AddItem(model_->ActiveTab(), *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
 void TfrmMain::OnDropFiles(HDROP drop) {
@@ -186,7 +186,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         UndoDeletion();
         return true;
     case kCmdButtonProperties:
-        if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Items[tag].Target);
+        if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Item(tag).Target);
         return true;
     case kCmdAddFile:
         AddFileFromDialog();
@@ -210,7 +210,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         DeleteShownTab();
         return true;
     case kCmdTabProperties:
-        ShowInlineEditor(model_->Panels.Name(model_->Panels.ActiveTab), 0,
+        ShowInlineEditor(model_->TabName(model_->ActiveTab()), 0,
                          L"Введите новое название закладки и нажмите Enter");
         return true;
     case kCmdSettings:
