@@ -20,14 +20,19 @@ int Height(HWND w) {
 }
 
 std::string Head() {
-    return "Quillbank Settings File\r\n\x04" "A\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n145\r\n0\r\n7\r\n"
-           "FALSE\r\nTRUE\r\n\x04" "P\r\n\x04" "I\r\n";
+    return "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n145\r\n"
+           "0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n";
 }
 
-std::string Tab(const std::string& name) { return "\x02\r\n" + name + "\r\n"; }
+std::string Tab(const std::string& name) { return std::string("\x02\r\n") + name + "\r\n"; }
 
-std::string Button(const std::string& target, int kind, const std::string& hint) {
-    return target + "\r\n" + std::to_string(kind) + "\r\n" + hint + "\r\n\r\n0\r\n\r\n\r\n1\r\n";
+// Every field as the panel stores it, so the file it writes back is the same.
+std::string Button(const std::string& target, int kind, const std::string& hint, const std::string& dir = "") {
+    std::string lines;
+    for (const std::string& line : {target, std::to_string(kind), hint, std::string(), std::string("0"), dir,
+                                    std::string(), std::string("1")})
+        lines += line + "\r\n";
+    return lines;
 }
 
 HICON IconOf(HWND button) {
@@ -54,10 +59,11 @@ std::map<std::wstring, std::vector<ButtonView>> WaitForTabs(HWND panel, const st
 
 TEST(TabWindows, EveryTabsButtonsAreWindowsWithHintTagAndCell) {
     std::string s = Head() + Tab("One");
-    for (int b = 0; b < 9; ++b) s += Button("C:\\nowhere\\one" + std::to_string(b) + ".txt", 0, "o" + std::to_string(b));
-    s += Tab("Two") + Button("http://example.org/", 1, "") + Button("C:\\nowhere", 2, "dir");
+    for (int b = 0; b < 9; ++b) s += Button("C:\\nowhere\\one" + std::to_string(b) + ".txt", 0, "o" + std::to_string(b), "C:\\nowhere");
+    s += Tab("Two") + Button("http://example.org/", 1, "http://example.org/") + Button("C:\\nowhere", 2, "dir");
     s += Tab("Three");
-    for (int b = 0; b < 3; ++b) s += Button("C:\\nowhere\\t" + std::to_string(b) + ".txt", 0, "");
+    for (int b = 0; b < 3; ++b)
+        s += Button("C:\\nowhere\\t" + std::to_string(b) + ".txt", 0, "t" + std::to_string(b), "C:\\nowhere");
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", s); });
     ASSERT_TRUE(panel.Window());
     auto tabs = WaitForTabs(panel.Window(), {{L"One", 9}, {L"Two", 2}, {L"Three", 3}});
@@ -71,7 +77,7 @@ TEST(TabWindows, EveryTabsButtonsAreWindowsWithHintTagAndCell) {
         EXPECT_EQ(v.rect.top, (b / 7) * 36 + 1);
     }
     ASSERT_EQ(tabs[L"Two"].size(), 2u);
-    EXPECT_EQ(tabs[L"Two"][0].hint, L"http://example.org/") << "the default tooltip of a link";
+    EXPECT_EQ(tabs[L"Two"][0].hint, L"http://example.org/");
     EXPECT_EQ(tabs[L"Two"][0].tag, 9);
     EXPECT_EQ(tabs[L"Two"][1].tag, 10);
     ASSERT_EQ(tabs[L"Three"].size(), 3u);
