@@ -243,7 +243,9 @@ void ShowLatency(const std::wstring& dist) {
     const PROCESS_INFORMATION pi = Launch(L"\"" + folder + L"\\qbpanel.exe\"", folder);
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const PROCESS_INFORMATION bp = Launch(L"\"" + std::wstring(self) + L"\" --bare-popup", folder);
+    std::wstring bareCmd = L"\"";
+    bareCmd.append(self).append(L"\" --bare-popup");
+    const PROCESS_INFORMATION bp = Launch(bareCmd, folder);
     if (!pi.hProcess || !bp.hProcess) return;
     WaitForInputIdle(pi.hProcess, 10000);
     WaitForInputIdle(bp.hProcess, 10000);

@@ -19,6 +19,14 @@ int Height(HWND w) {
     return r.bottom - r.top;
 }
 
+// prefix + n, built by appending (a literal before a temporary trips a false warning of GCC 12).
+std::string Numbered(const char* prefix, int n, const char* suffix = "") {
+    std::string s = prefix;
+    s += std::to_string(n);
+    s += suffix;
+    return s;
+}
+
 std::string Head() {
     return "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n145\r\n"
            "0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n";
@@ -31,7 +39,7 @@ std::string Button(const std::string& target, int kind, const std::string& hint,
     std::string lines;
     for (const std::string& line : {target, std::to_string(kind), hint, std::string(), std::string("0"), dir,
                                     std::string(), std::string("1")})
-        lines += line + "\r\n";
+        lines.append(line).append("\r\n");
     return lines;
 }
 
@@ -59,11 +67,11 @@ std::map<std::wstring, std::vector<ButtonView>> WaitForTabs(HWND panel, const st
 
 TEST(TabWindows, EveryTabsButtonsAreWindowsWithHintTagAndCell) {
     std::string s = Head() + Tab("One");
-    for (int b = 0; b < 9; ++b) s += Button("C:\\nowhere\\one" + std::to_string(b) + ".txt", 0, "o" + std::to_string(b), "C:\\nowhere");
+    for (int b = 0; b < 9; ++b) s += Button(Numbered("C:\\nowhere\\one", b, ".txt"), 0, Numbered("o", b), "C:\\nowhere");
     s += Tab("Two") + Button("http://example.org/", 1, "http://example.org/") + Button("C:\\nowhere", 2, "dir");
     s += Tab("Three");
     for (int b = 0; b < 3; ++b)
-        s += Button("C:\\nowhere\\t" + std::to_string(b) + ".txt", 0, "t" + std::to_string(b), "C:\\nowhere");
+        s += Button(Numbered("C:\\nowhere\\t", b, ".txt"), 0, Numbered("t", b), "C:\\nowhere");
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", s); });
     ASSERT_TRUE(panel.Window());
     auto tabs = WaitForTabs(panel.Window(), {{L"One", 9}, {L"Two", 2}, {L"Three", 3}});
