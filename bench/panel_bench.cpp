@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "settings_file.h"
@@ -55,8 +56,24 @@ void WriteFile(const std::wstring& path, const std::string& bytes) {
     CloseHandle(f);
 }
 
-// Buttons for notepad.exe (each extracts its icon), or links (which share one icon).
-std::string SettingsWith(int tabs, int perTab, bool links = false) {
+// A 32 x 32 icon file of one colour: a file of its own for each button.
+std::string IconFileBytes(uint32_t colour) {
+    const uint32_t w = 32, h = 32, xorBytes = w * h * 4, andBytes = h * 4, image = 40 + xorBytes + andBytes;
+    std::string b;
+    auto u16 = [&b](uint32_t v) { b += static_cast<char>(v & 0xFF); b += static_cast<char>((v >> 8) & 0xFF); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    u16(0), u16(1), u16(1);                                  // icon directory, one image
+    b += static_cast<char>(w), b += static_cast<char>(h), b += '\0', b += '\0';
+    u16(1), u16(32), u32(image), u32(6 + 16);                // its entry
+    u32(40), u32(w), u32(h * 2), u16(1), u16(32), u32(0), u32(xorBytes + andBytes), u32(0), u32(0), u32(0), u32(0);
+    for (uint32_t i = 0; i < w * h; ++i) u32(0xFF000000u | colour);
+    b.append(andBytes, '\0');
+    return b;
+}
+
+// Buttons of distinct files, each with an icon file of its own (written into folder), or
+// links (which share one icon).
+std::string SettingsWith(int tabs, int perTab, bool links = false, const std::wstring& folder = {}) {
     qb::SettingsData d;
     d.UseMouseHook = false;  // no global hook: the bench measures the panel alone
     d.UseHotKey = false;
@@ -64,11 +81,21 @@ std::string SettingsWith(int tabs, int perTab, bool links = false) {
     for (int t = 0; t < tabs; ++t) {
         qb::TabData tab;
         tab.Name = L"Tab " + std::to_wstring(t);
-        for (int b = 0; b < perTab; ++b)
-            tab.Buttons.push_back(links ? qb::ButtonData{L"http://example.org/" + std::to_wstring(b), 1,
-                                                         L"Link " + std::to_wstring(b), L"", 0, L"", L"", 1}
-                                        : qb::ButtonData{L"C:\\windows\\notepad.exe", 0, L"Button " + std::to_wstring(b),
-                                                         L"", 0, L"", L"", 1});
+        for (int b = 0; b < perTab; ++b) {
+            const int n = t * perTab + b;
+            if (links) {
+                tab.Buttons.push_back({L"http://example.org/" + std::to_wstring(n), 1, L"Link " + std::to_wstring(n),
+                                       L"", 0, L"", L"", 1});
+                continue;
+            }
+            const std::wstring icon = folder + L"\\icons\\i" + std::to_wstring(n) + L".ico";
+            if (!folder.empty()) {
+                CreateDirectoryW((folder + L"\\icons").c_str(), nullptr);
+                WriteFile(icon, IconFileBytes(static_cast<uint32_t>(n) * 2654435761u & 0xFFFFFFu));
+            }
+            tab.Buttons.push_back({folder + L"\\docs\\d" + std::to_wstring(n) + L".txt", 0,
+                                   L"Button " + std::to_wstring(n), icon, 0, L"", L"", 1});
+        }
         d.Tabs.push_back(std::move(tab));
     }
     return qb::SerializeSettings(d);
@@ -91,9 +118,10 @@ struct Started {
 };
 
 // Starts the panel in a fresh folder and waits until its window is visible.
-Started StartPanel(const std::wstring& dist, const std::wstring& folder, const std::string& settings) {
+Started StartPanel(const std::wstring& dist, const std::wstring& folder,
+                   const std::function<std::string(const std::wstring&)>& settings) {
     CopyFolder(dist, folder);
-    WriteFile(folder + L"\\qbsettings.dat", settings);
+    WriteFile(folder + L"\\qbsettings.dat", settings(folder));
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -134,77 +162,115 @@ void StartUp(const std::wstring& dist) {
     for (int round = 0; round < 3; ++round) {
         const std::wstring base = std::wstring(tmp) + L"qbbench" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                                   std::to_wstring(round);
-        lastEmpty = StartPanel(dist, base + L"e", SettingsWith(1, 0));
+        lastEmpty = StartPanel(dist, base + L"e", [](const std::wstring&) { return SettingsWith(1, 0); });
         empty.push_back(lastEmpty.seconds);
-        lastFull = StartPanel(dist, base + L"f", SettingsWith(10, 100));
+        lastFull = StartPanel(dist, base + L"f", [](const std::wstring& f) { return SettingsWith(10, 100, false, f); });
         full.push_back(lastFull.seconds);
-        links.push_back(StartPanel(dist, base + L"l", SettingsWith(10, 100, true)).seconds);
+        links.push_back(
+            StartPanel(dist, base + L"l", [](const std::wstring&) { return SettingsWith(10, 100, true); }).seconds);
     }
     char note[96];
     snprintf(note, sizeof(note), "ratio to an empty settings file: %.2f", Median(full) / Median(empty));
-    Row("start-up to visible panel, 1,000 buttons on 10 tabs", Median(full) * 1e3, "ms", note);
+    Row("start-up to visible panel, 1,000 buttons on 10 tabs", Median(full) * 1e3, "ms",
+        std::string(note) + "; 1,000 files, each with its own icon (goal: at most 1.5)");
     Row("start-up to visible panel, empty settings file", Median(empty) * 1e3, "ms");
-    Row("start-up, 1,000 link buttons (one shared icon)", Median(links) * 1e3, "ms",
-        "the rest of the 1,000-button figure is icon extraction");
+    Row("start-up, 1,000 link buttons (one shared icon)", Median(links) * 1e3, "ms");
     Row("working set after start, 1,000 buttons", lastFull.workingSet / 1024.0, "KiB");
     Row("working set after the trim, 1,000 buttons", lastFull.afterTrim / 1024.0, "KiB");
     Row("working set after start, empty", lastEmpty.workingSet / 1024.0, "KiB");
+    Row("working set, 1,000 buttons minus empty",
+        (static_cast<double>(lastFull.workingSet) - static_cast<double>(lastEmpty.workingSet)) / 1024.0, "KiB",
+        "goal: at most 5,120 KiB");
     Row("private bytes after start, 1,000 buttons", lastFull.privateBytes / 1024.0, "KiB");
     Row("private bytes after the trim, 1,000 buttons", lastFull.privateAfterTrim / 1024.0, "KiB");
     Row("private bytes after start, empty", lastEmpty.privateBytes / 1024.0, "KiB");
 }
 
-LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+// The baseline of the show: a bare popup of the panel's size in a process of its own that
+// answers WM_SHOWPANEL by showing itself at the cursor and taking the foreground.
+LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == 0x8501) {
+        POINT pt;
+        GetCursorPos(&pt);
+        SetWindowPos(w, HWND_TOPMOST, pt.x - 130, pt.y - 79, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(w);
+        return 0;
+    }
+    if (m == WM_CLOSE) PostQuitMessage(0);
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+int RunBarePopup() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BareProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QbBenchBare";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassW(&wc);
+    CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"bare", WS_POPUP, 100, 100, 260, 158,
+                    nullptr, nullptr, wc.hInstance, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
+// Hides a window, sends it WM_SHOWPANEL as the hook does, and times until it is visible
+// and in the foreground.
+double TimeShow(HWND w, HANDLE process) {
+    ShowWindow(w, SW_HIDE);
+    WaitForInputIdle(process, 5000);
+    const double t0 = Now();
+    DWORD_PTR res;
+    SendMessageTimeoutW(w, 0x8501, 0x207, 0, SMTO_NORMAL, 5000, &res);
+    while (!(IsWindowVisible(w) && GetForegroundWindow() == w) && Now() - t0 < 5) Sleep(0);
+    return Now() - t0;
+}
+
+PROCESS_INFORMATION Launch(std::wstring cmd, const std::wstring& folder) {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi);
+    return pi;
+}
 
 void ShowLatency(const std::wstring& dist) {
     wchar_t tmp[MAX_PATH];
     GetTempPathW(MAX_PATH, tmp);
     const std::wstring folder = std::wstring(tmp) + L"qbbenchshow" + std::to_wstring(GetCurrentProcessId());
     CopyFolder(dist, folder);
-    WriteFile(folder + L"\\qbsettings.dat", SettingsWith(1, 8));
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::wstring cmd = L"\"" + folder + L"\\qbpanel.exe\"";
-    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) return;
+    WriteFile(folder + L"\\qbsettings.dat", SettingsWith(1, 8, false, folder));
+    const PROCESS_INFORMATION pi = Launch(L"\"" + folder + L"\\qbpanel.exe\"", folder);
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring bareCmd = L"\"";
+    bareCmd.append(self).append(L"\" --bare-popup");
+    const PROCESS_INFORMATION bp = Launch(bareCmd, folder);
+    if (!pi.hProcess || !bp.hProcess) return;
     WaitForInputIdle(pi.hProcess, 10000);
-    HWND panel = nullptr;
+    WaitForInputIdle(bp.hProcess, 10000);
+    HWND panel = nullptr, popup = nullptr;
     for (int i = 0; i < 5000 && !(panel = FindWindowW(L"TfrmMain", L"Quillbank 2 beta")); ++i) Sleep(1);
+    for (int i = 0; i < 5000 && !(popup = FindWindowW(L"QbBenchBare", L"bare")); ++i) Sleep(1);
     std::vector<double> real, bare;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = BareProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QbBenchBare";
-    RegisterClassW(&wc);
-    HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"bare", WS_POPUP, 100, 100, 260,
-                                 158, nullptr, nullptr, wc.hInstance, nullptr);
-    for (int i = 0; i < 15 && panel; ++i) {
-        ShowWindow(panel, SW_HIDE);
-        WaitForInputIdle(pi.hProcess, 5000);
-        const double t0 = Now();
-        DWORD_PTR res;
-        SendMessageTimeoutW(panel, 0x8501, 0x207, 0, SMTO_NORMAL, 5000, &res);
-        while (!(IsWindowVisible(panel) && GetForegroundWindow() == panel) && Now() - t0 < 5) Sleep(0);
-        real.push_back(Now() - t0);
-
-        ShowWindow(popup, SW_HIDE);
-        const double t1 = Now();
-        ShowWindow(popup, SW_SHOW);
-        SetForegroundWindow(popup);
-        while (!(IsWindowVisible(popup) && GetForegroundWindow() == popup) && Now() - t1 < 5) Sleep(0);
-        bare.push_back(Now() - t1);
+    for (int i = 0; i < 15 && panel && popup; ++i) {
+        real.push_back(TimeShow(panel, pi.hProcess));
+        bare.push_back(TimeShow(popup, bp.hProcess));
     }
-    DestroyWindow(popup);
     if (!real.empty()) {
-        char note[64];
-        snprintf(note, sizeof(note), "ratio to a bare popup window: %.2f", Median(real) / Median(bare));
+        char note[96];
+        snprintf(note, sizeof(note), "ratio to a bare popup of another process: %.2f (goal: at most 1.2)",
+                 Median(real) / Median(bare));
         Row("WM_SHOWPANEL to visible foreground panel", Median(real) * 1e3, "ms", note);
-        Row("bare popup window to visible foreground", Median(bare) * 1e3, "ms");
+        Row("WM_SHOWPANEL to visible foreground bare popup", Median(bare) * 1e3, "ms");
     }
-    if (panel) PostMessageW(panel, WM_CLOSE, 0, 0);
-    WaitForSingleObject(pi.hProcess, 30000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    for (const PROCESS_INFORMATION* p : {&pi, &bp}) {
+        HWND w = p == &pi ? panel : popup;
+        if (w) PostMessageW(w, WM_CLOSE, 0, 0);
+        WaitForSingleObject(p->hProcess, 30000);
+        CloseHandle(p->hProcess);
+        CloseHandle(p->hThread);
+    }
 }
 
 std::string ReadWhole(const std::wstring& path) {
@@ -228,7 +294,7 @@ void CoalescedSave(const std::wstring& dist) {
     const std::wstring folder = std::wstring(tmp) + L"qbbenchsave" + std::to_wstring(GetCurrentProcessId());
     CopyFolder(dist, folder);
     const std::wstring file = folder + L"\\qbsettings.dat";
-    WriteFile(file, SettingsWith(10, 100));
+    WriteFile(file, SettingsWith(10, 100, false, folder));
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -320,6 +386,7 @@ void ExclusionLookup() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc > 1 && std::wstring(argv[1]) == L"--bare-popup") return RunBarePopup();
     const std::wstring dist = argc > 1 ? argv[1] : L".";
     StartUp(dist);
     ShowLatency(dist);

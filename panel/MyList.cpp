@@ -5,13 +5,8 @@
 #include <algorithm>
 
 #include "layout.h"
-#include "text_rules.h"
 
 namespace qb {
-
-TMyItem::~TMyItem() {
-    if (SharedIcon) Icon.release();
-}
 
 ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -38,236 +33,263 @@ ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFil
     return {icon, shared};
 }
 
-int Launcher::AddTab(const std::wstring& name) { return InsertTab(Panels.Count(), name); }
-
-int Launcher::InsertTab(int index, const std::wstring& name) {
-    index = std::clamp(index, 0, Panels.Count());
-    auto tab = std::make_unique<TTabEntry>();
-    tab->Name = name;
-    tab->Panel = std::make_unique<ui::TMyPanel>();
+Launcher::TabView Launcher::MakeTabView(uint64_t id, int index, const std::wstring& name) {
+    TabView view;
+    view.Id = id;
+    view.Built = !deferBuild_;
+    view.Page = std::make_unique<ui::TMyPanel>();
     RECT area;
     ::GetClientRect(host_.ButtonArea, &area);
-    tab->Panel->Create(host_.ButtonArea, L"TMyPanel", name, 0, 0, area.right, area.bottom, ui::TMyPanel::Frame::Bevel,
-                       RGB(255, 255, 255), false);
-    if (HWND page = tab->Panel->Handle()) {
-        tab->Panel->OnContextMenu = [this, page](POINT pt, HWND source) {
+    view.Page->Create(host_.ButtonArea, L"TMyPanel", name, 0, 0, area.right, area.bottom, ui::TMyPanel::Frame::Bevel,
+                      RGB(255, 255, 255), false);
+    if (HWND page = view.Page->Handle()) {
+        view.Page->OnContextMenu = [this, page](POINT pt, HWND source) {
             if (host_.PageMenu) host_.PageMenu(source ? source : page, pt);
         };
         if (host_.Tips) host_.Tips->Add(page);
     } else {
         ++missingWindows_;
     }
-    TTabEntry* raw = tab.get();
     // The tabs' radio entries follow the menu's fixed entries, in tab order.
-    const int position = host_.TabMenu->Count() - Panels.Count() + index;
-    tab->MenuItem = host_.TabMenu->InsertItem(
-        position, name,
-        [this, raw] {
-            for (int i = 0; i < Panels.Count(); ++i)
-                if (Panels.Tabs[i].get() == raw) SelectTab(raw->MenuTag);
-        },
-        0, true);
-    Panels.Tabs.insert(Panels.Tabs.begin() + index, std::move(tab));
-    for (int i = index; i < Panels.Count(); ++i) Panels.Tabs[i]->MenuTag = i;
-    if (Panels.Count() > 1 && Panels.ActiveTab >= index) ++Panels.ActiveTab;  // the shown tab stays shown
+    const int position = host_.TabMenu->Count() - static_cast<int>(tabs_.size()) + index;
+    view.MenuItem = host_.TabMenu->InsertItem(
+        position, name, [this, id] { SelectTab(model_.TabIndex(id)); }, 0, true);
+    return view;
+}
+
+void Launcher::DropTabView(TabView& view) {
+    if (host_.Tips && view.Page && view.Page->Handle()) host_.Tips->Remove(view.Page->Handle());
+    host_.TabMenu->RemoveItem(view.MenuItem);
+    view.Page.reset();
+}
+
+int Launcher::AddTab(const std::wstring& name) { return InsertTab(model_.TabCount(), name); }
+
+int Launcher::InsertTab(int index, const std::wstring& name) {
+    index = model_.InsertTab(index, name);
+    tabs_.insert(tabs_.begin() + index, MakeTabView(model_.Tab(index).Id, index, name));
+    if (model_.TabCount() > 1 && activeTab_ >= index) ++activeTab_;  // the shown tab stays shown
     Changed();
     return index;
 }
 
 void Launcher::SelectTab(int index) {
-    if (index < 0 || index >= Panels.Count()) return;
-    if (Panels.ActiveTab >= 0 && Panels.ActiveTab < Panels.Count()) Panels.Tabs[Panels.ActiveTab]->Panel->Show(false);
-    Panels.ActiveTab = index;
-    TTabEntry& tab = *Panels.Tabs[index];
-    tab.Panel->Show(true);
+    if (!model_.ValidTab(index)) return;
+    if (model_.ValidTab(activeTab_)) tabs_[activeTab_].Page->Show(false);
+    activeTab_ = index;
+    TabView& tab = tabs_[index];
+    BuildTab(index);
+    tab.Page->Show(true);
     ::CheckMenuRadioItem(host_.TabMenu->Handle(), tab.MenuItem, tab.MenuItem, tab.MenuItem, MF_BYCOMMAND);
     // Only this tab's entry is checked: uncheck the others explicitly, they need not be adjacent.
-    for (const auto& other : Panels.Tabs)
-        if (other.get() != &tab) host_.TabMenu->SetChecked(other->MenuItem, false);
-    host_.ShowTabName(tab.Name);
+    for (const TabView& other : tabs_)
+        if (&other != &tab) host_.TabMenu->SetChecked(other.MenuItem, false);
+    host_.ShowTabName(model_.Tab(index).Name);
 }
 
 void Launcher::RenameTab(int index, const std::wstring& name) {
-    if (index < 0 || index >= Panels.Count()) return;
-    TTabEntry& tab = *Panels.Tabs[index];
-    tab.Name = name;
-    tab.Panel->SetText(name);
+    if (!model_.RenameTab(index, name)) return;
+    TabView& tab = tabs_[index];
+    tab.Page->SetText(name);
     host_.TabMenu->SetCaption(tab.MenuItem, name);
-    if (index == Panels.ActiveTab) host_.ShowTabName(name);
+    if (index == activeTab_) host_.ShowTabName(name);
     Changed();
 }
 
 void Launcher::DeleteTab(int index) {
-    if (index < 0 || index >= Panels.Count()) return;
-    TTabEntry& tab = *Panels.Tabs[index];
-    while (!tab.Buttons.empty()) DeleteItem(tab.Buttons.back()->Tag);
-    if (host_.Tips && tab.Panel->Handle()) host_.Tips->Remove(tab.Panel->Handle());
-    host_.TabMenu->RemoveItem(tab.MenuItem);
-    for (int i = index + 1; i < Panels.Count(); ++i) Panels.Tabs[i]->MenuTag -= 1;
-    Panels.Tabs.erase(Panels.Tabs.begin() + index);
+    if (!model_.ValidTab(index)) return;
+    const bool heldMax = static_cast<int>(model_.Tab(index).Items.size()) == model_.MaxButtonCount();
+    const std::vector<uint64_t> removed = model_.DeleteTab(index);
+    for (uint64_t id : removed) DropButton(id);
+    DropTabView(tabs_[index]);
+    tabs_.erase(tabs_.begin() + index);
+    if (!removed.empty()) {
+        Retag(0);
+        HeightAfterDeletion(heldMax);
+    }
     Changed();
 }
 
-void Launcher::SetSlot(TMyItem& item, int slot) {
-    item.Slot = slot;
-    if (!item.Button) return;
-    item.Button->Slot = slot;
+void Launcher::Retag(int fromIndex) {
+    for (int i = std::max(fromIndex, 0); i < model_.ItemCount(); ++i) {
+        auto it = items_.find(model_.Item(i).Id);
+        if (it != items_.end() && it->second.Button) it->second.Button->SetTag(i);
+    }
+}
+
+void Launcher::PlaceCells(int tab, int fromSlot) {
+    const std::vector<uint64_t>& ids = model_.Tab(tab).Items;
+    const int perRow = host_.IconsPerRow();
+    for (int s = std::max(fromSlot, 0); s < static_cast<int>(ids.size()); ++s) {
+        auto it = items_.find(ids[s]);
+        if (it == items_.end() || !it->second.Button) continue;
+        ui::TMySpeedButton& button = *it->second.Button;
+        button.Slot = s;
+        const SlotPoint p = SlotPosition(s, perRow);
+        button.Move(p.Left, p.Top);
+    }
+}
+
+void Launcher::UpdatePanelHeight() {
+    shownMax_ = model_.MaxButtonCount();
+    host_.SetPanelHeight(PanelHeight(shownMax_, host_.IconsPerRow()));
+}
+
+void Launcher::HeightAfterDeletion(bool heldMax) {
+    // A deletion from the fullest tab sets the height even when the count stays.
+    if (heldMax || model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
+}
+
+void Launcher::SetIcon(int index) {
+    // An icon is only taken for a button that has its window.
+    auto it = items_.find(model_.Item(index).Id);
+    if (it == items_.end() || !it->second.Button) return;
+    const ButtonData& d = model_.Item(index).Data;
+    it->second.Icon = icons_.Get({d.Target, d.IconFile, d.Kind, d.IconIndex});
+    it->second.Button->SetIcon(it->second.Icon->Handle());
+}
+
+void Launcher::BuildTab(int tab) {
+    if (tabs_[tab].Built) return;
+    tabs_[tab].Built = true;
+    for (int index : model_.ItemsOfTab(tab)) {
+        MakeButton(index);
+        SetIcon(index);
+    }
+}
+
+bool Launcher::BuildNextTab() {
+    for (int t = 0; t < model_.TabCount(); ++t) {
+        if (tabs_[t].Built) continue;
+        BuildTab(t);
+        return true;
+    }
+    return false;
+}
+
+void Launcher::MakeButton(int index) {
+    const PanelItem& item = model_.Item(index);
+    const int tab = model_.TabIndex(item.Tab);
+    ItemView& view = items_[item.Id];
+    auto button = std::make_unique<ui::TMySpeedButton>();
+    // Without a page there is nothing to make the button on.
+    if (HWND page = tabs_[tab].Page->Handle()) button->Create(page, index, kButtonSize, item.Data.Hint);
+    if (!button->Handle()) {
+        // No window to be had (the process's or the desktop's limits): the item stays.
+        ++missingWindows_;
+        return;
+    }
+    const uint64_t id = item.Id;
+    button->OnClick = [this, id] { host_.ButtonClicked(model_.ItemIndex(id)); };
+    if (host_.Tips) host_.Tips->Add(button->Handle());
+    view.Button = std::move(button);
+    // Straight into its cell, not first at the page's corner.
+    const int slot = model_.SlotOfItem(index);
+    view.Button->Slot = slot;
     const SlotPoint p = SlotPosition(slot, host_.IconsPerRow());
-    item.Button->Move(p.Left, p.Top);
+    view.Button->Move(p.Left, p.Top);
 }
 
-void Launcher::UpdatePanelHeight() { host_.SetPanelHeight(PanelHeight(MaxButtonCount, host_.IconsPerRow())); }
-
-void Launcher::SetIcon(TMyItem& item) {
-    if (item.SharedIcon) item.Icon.release();
-    const ResolvedIcon r = ResolveIcon(item.Target, item.IconFile, item.Kind, item.IconIndex);
-    item.Icon.reset(r.Icon);
-    item.SharedIcon = r.Shared;
-    if (item.Button) item.Button->SetIcon(r.Icon);
+void Launcher::DropButton(uint64_t id) {
+    auto it = items_.find(id);
+    if (it == items_.end()) return;
+    if (host_.Tips && it->second.Button) host_.Tips->Remove(it->second.Button->Handle());
+    items_.erase(it);
 }
 
-int Launcher::AddItem(int tabIndex, const std::wstring& target, uint8_t kind, const std::wstring& hint,
+int Launcher::AddItem(int tab, const std::wstring& target, uint8_t kind, const std::wstring& hint,
                       const std::wstring& iconFile, int32_t iconIndex, const std::wstring& workDir,
                       const std::wstring& params, int32_t showMode) {
-    const ItemDefaults d = ApplyAddItemDefaults(target, kind, iconFile, iconIndex, workDir);
-    ButtonData b{target, kind, hint.empty() ? DefaultTooltip(target, kind) : hint, d.IconFile, d.IconIndex, d.WorkDir,
-                 params, showMode};
-    TTabEntry& tab = *Panels.Tabs[tabIndex];
-    return InsertItem(tabIndex, static_cast<int>(tab.Buttons.size()), Items.Count(), b);
+    if (!model_.ValidTab(tab)) return -1;
+    const ButtonData values = WithAddDefaults({target, kind, hint, iconFile, iconIndex, workDir, params, showMode});
+    return InsertItem(tab, static_cast<int>(model_.Tab(tab).Items.size()), model_.ItemCount(), values);
 }
 
-ButtonData Launcher::ItemData(int index) {
-    const TMyItem& item = Items[index];
-    return {item.Target, item.Kind, item.Hint, item.IconFile, item.IconIndex, item.WorkDir, item.Params, item.ShowMode};
-}
-
-int Launcher::InsertItem(int tabIndex, int slot, int index, const ButtonData& b) {
-    TTabEntry& tab = *Panels.Tabs[tabIndex];
-    slot = std::clamp(slot, 0, static_cast<int>(tab.Buttons.size()));
-    index = std::clamp(index, 0, Items.Count());
-    auto item = std::make_unique<TMyItem>();
-    item->Target = b.Target;
-    item->Kind = b.Kind;
-    item->IconFile = b.IconFile;
-    item->IconIndex = b.IconIndex;
-    item->WorkDir = b.WorkDir;
-    item->Params = b.Params;
-    item->ShowMode = b.ShowMode;
-    item->Hint = b.Hint;
-    item->Tab = &tab;
-    item->Tag = index;
-    item->Button = std::make_unique<ui::TMySpeedButton>();
-    // Without a page there is nothing to make the button on.
-    if (tab.Panel->Handle()) item->Button->Create(tab.Panel->Handle(), index, kButtonSize, item->Hint);
-    // Straight into its cell, not first at the page's corner.
-    if (item->Button->Handle()) {
-        const SlotPoint p = SlotPosition(slot, host_.IconsPerRow());
-        item->Button->Move(p.Left, p.Top);
-    }
-    if (!item->Button->Handle()) {
-        // No window to be had (the process's or the desktop's limits): the item stays.
-        item->Button.reset();
-        ++missingWindows_;
-    }
-    TMyItem* raw = item.get();
-    tab.Buttons.insert(tab.Buttons.begin() + slot, raw);
-    Items.Items.insert(Items.Items.begin() + index, std::move(item));
-    for (int i = index + 1; i < Items.Count(); ++i) {
-        Items[i].Tag = i;
-        if (Items[i].Button) Items[i].Button->SetTag(i);
-    }
-    for (int i = slot; i < static_cast<int>(tab.Buttons.size()); ++i) SetSlot(*tab.Buttons[i], i);
-    if (static_cast<int>(tab.Buttons.size()) > MaxButtonCount) {
-        MaxButtonCount = static_cast<int>(tab.Buttons.size());
-        UpdatePanelHeight();
-    }
-    SetIcon(*raw);
-    if (ui::TMySpeedButton* button = raw->Button.get()) {
-        button->OnClick = [this, button] { host_.ButtonClicked(button->Tag()); };
-        if (host_.Tips) host_.Tips->Add(button->Handle());
-    }
+int Launcher::InsertItem(int tab, int slot, int index, const ButtonData& values) {
+    index = model_.InsertItem(tab, slot, index, values);
+    if (index < 0) return index;
+    if (tabs_[tab].Built) MakeButton(index);
+    Retag(index + 1);
+    PlaceCells(tab, model_.SlotOfItem(index) + 1);
+    if (model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
+    SetIcon(index);
     Changed();
     return index;
 }
 
-void Launcher::DeleteItem(int index) {
-    if (index < 0 || index >= Items.Count()) return;
-    TMyItem& item = Items[index];
-    TTabEntry& tab = *item.Tab;
-    const bool heldMax = static_cast<int>(tab.Buttons.size()) == MaxButtonCount;
-    if (host_.Tips && item.Button) host_.Tips->Remove(item.Button->Handle());
-    tab.Buttons.erase(std::find(tab.Buttons.begin(), tab.Buttons.end(), &item));
-    Items.Items.erase(Items.Items.begin() + index);
-    for (int i = index; i < Items.Count(); ++i) {
-        Items[i].Tag = i;
-        if (Items[i].Button) Items[i].Button->SetTag(i);
-    }
-    if (heldMax) {
-        // The fullest remaining tab decides, so no tab's last rows fall below the edge.
-        std::vector<int> counts;
-        for (const auto& t : Panels.Tabs) counts.push_back(static_cast<int>(t->Buttons.size()));
-        MaxButtonCount = MaxButtonCountOf(counts);
-        UpdatePanelHeight();
-    }
-    Changed();
-}
-
 void Launcher::DeleteButton(int index) {
-    if (index < 0 || index >= Items.Count()) return;
-    TTabEntry& tab = *Items[index].Tab;
-    const int s = Items[index].Slot;
-    DeleteItem(index);
-    for (int i = s; i < static_cast<int>(tab.Buttons.size()); ++i) SetSlot(*tab.Buttons[i], i);
+    if (!model_.ValidItem(index)) return;
+    const int tab = model_.TabOfItem(index);
+    const int slot = model_.SlotOfItem(index);
+    const bool heldMax = static_cast<int>(model_.Tab(tab).Items.size()) == model_.MaxButtonCount();
+    const uint64_t id = model_.Item(index).Id;
+    model_.DeleteItem(index);
+    DropButton(id);
+    Retag(index);
+    HeightAfterDeletion(heldMax);
+    PlaceCells(tab, slot);
+    Changed();
 }
 
 void Launcher::UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint,
                               const std::wstring& iconFile, const std::wstring& workDir, const std::wstring& params,
                               int32_t iconIndex, int32_t showMode) {
+    if (!model_.ValidItem(index)) return;
+    ButtonData d = model_.Item(index).Data;
+    d.WorkDir = workDir;
+    d.Params = params;
+    model_.UpdateItem(index, d);
     UpdateLinkOrFolderItem(index, target, hint, iconFile, iconIndex, showMode);
-    Items[index].WorkDir = workDir;
-    Items[index].Params = params;
 }
 
 void Launcher::UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
                                       const std::wstring& iconFile, int32_t iconIndex, int32_t showMode) {
-    TMyItem& item = Items[index];
-    if (target != item.Target || iconFile != item.IconFile || iconIndex != item.IconIndex) {
-        item.Target = target;
-        item.IconFile = iconFile;
-        item.IconIndex = iconIndex;
-        SetIcon(item);
-    }
-    item.Hint = hint;
-    if (item.Button) item.Button->SetText(hint);
-    item.ShowMode = showMode;
+    if (!model_.ValidItem(index)) return;
+    ButtonData d = model_.Item(index).Data;
+    const bool newIcon = target != d.Target || iconFile != d.IconFile || iconIndex != d.IconIndex;
+    d.Target = target;
+    d.IconFile = iconFile;
+    d.IconIndex = iconIndex;
+    d.Hint = hint;
+    d.ShowMode = showMode;
+    model_.UpdateItem(index, d);
+    if (newIcon) SetIcon(index);
+    auto it = items_.find(model_.Item(index).Id);
+    if (it != items_.end() && it->second.Button) it->second.Button->SetText(hint);
     Changed();
 }
 
-int Launcher::TabOfPage(HWND page) const {
-    if (!page) return -1;
-    for (int i = 0; i < Panels.Count(); ++i)
-        if (Panels.Tabs[i]->Panel->Handle() == page) return i;
-    return -1;
+void Launcher::Load(const std::vector<TabData>& tabs) {
+    deferBuild_ = true;
+    for (const TabData& tab : tabs) {
+        const int t = AddTab(tab.Name);
+        for (const ButtonData& b : tab.Buttons)
+            AddItem(t, b.Target, b.Kind, b.Hint, b.IconFile, b.IconIndex, b.WorkDir, b.Params, b.ShowMode);
+    }
+    deferBuild_ = false;
+}
+
+void Launcher::ResizePages(int width, int height) {
+    for (TabView& tab : tabs_) tab.Page->SetBounds(0, 0, width, height);
 }
 
 int Launcher::TagOfButton(HWND button) const {
     if (!button) return -1;
-    for (int i = 0; i < Items.Count(); ++i)
-        if (Items.Items[i]->Button && Items.Items[i]->Button->Handle() == button) return i;
+    for (int i = 0; i < model_.ItemCount(); ++i) {
+        auto it = items_.find(model_.Item(i).Id);
+        if (it != items_.end() && it->second.Button && it->second.Button->Handle() == button) return i;
+    }
     return -1;
 }
 
 void Launcher::RemoveAll() {
-    Items.Items.clear();
-    for (auto& tab : Panels.Tabs) host_.TabMenu->RemoveItem(tab->MenuItem);
-    Panels.Tabs.clear();
+    items_.clear();
+    for (TabView& tab : tabs_) DropTabView(tab);
+    tabs_.clear();
+    model_.Clear();
 }
 
-}  // namespace qb
-
-namespace qb {
-
-void OpenItem(const TMyItem& item, HWND owner) {
+void OpenItem(const ButtonData& item, HWND owner) {
     if (item.Kind == 0) {
         // Empty parameters and folder go as empty strings, not null.
         ::ShellExecuteW(owner, L"open", item.Target.c_str(), item.Params.c_str(), item.WorkDir.c_str(), item.ShowMode);

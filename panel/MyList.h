@@ -1,49 +1,21 @@
-// Tabs and buttons: the tab list Panels, the button list Items and the operations that
-// keep each button's tag equal to its item's index.
+// The view of the panel's tabs and buttons: PanelModel holds them as data; each tab gets
+// a page window and an entry in the tab menu, each button of a built tab a button window
+// whose text is its hint and whose tag is its item's index.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Controls.h"
+#include "IconCache.h"
 #include "Menu.h"
-#include "settings_file.h"
+#include "panel_model.h"
 
 namespace qb {
-
-struct TMyItem;
-
-// The model holds every value itself: a page or button whose window could not be made
-// (no window handles left) is still a tab or item, shown at the next start.
-struct TTabEntry {
-    std::unique_ptr<ui::TMyPanel> Panel;  // the tab's page; its text is the tab's name
-    std::wstring Name;
-    UINT MenuItem = 0;                    // its radio entry in the tab menu
-    int MenuTag = 0;                      // the entry's tag: the tab's index
-    std::vector<TMyItem*> Buttons;        // in the order of their cells
-};
-
-struct TMyItem {
-    std::wstring Target;
-    std::wstring IconFile;
-    std::wstring WorkDir;
-    std::wstring Params;
-    std::wstring Hint;  // as its button shows it, kept so a save asks no window
-    int32_t IconIndex = 0;
-    ui::UniqueIcon Icon;  // owned: destroyed with the item
-    bool SharedIcon = false;  // a system icon, never destroyed
-    uint8_t Kind = 0;
-    int32_t ShowMode = 1;
-    int Tag = 0;   // its index in Items
-    int Slot = 0;  // its cell on its tab
-    std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made
-    TTabEntry* Tab = nullptr;
-
-    ~TMyItem();
-};
 
 // What the lists need from the main window.
 struct PanelHost {
@@ -60,29 +32,17 @@ struct PanelHost {
     std::function<void()> Changed;
 };
 
-class TPanelList {
-public:
-    std::vector<std::unique_ptr<TTabEntry>> Tabs;
-    int ActiveTab = 0;
-    int Count() const { return static_cast<int>(Tabs.size()); }
-    std::wstring Name(int index) const { return Tabs[index]->Name; }
-};
-
-class TMyList {
-public:
-    std::vector<std::unique_ptr<TMyItem>> Items;
-    int Count() const { return static_cast<int>(Items.size()); }
-    TMyItem& operator[](int index) { return *Items[index]; }
-};
-
-// The model behind the panel: tabs, buttons, their cells and the window height.
 class Launcher {
 public:
     explicit Launcher(PanelHost host) : host_(std::move(host)) {}
 
-    TPanelList Panels;
-    TMyList Items;
-    int MaxButtonCount = 1;
+    const PanelModel& Data() const { return model_; }
+    int TabCount() const { return model_.TabCount(); }
+    int ItemCount() const { return model_.ItemCount(); }
+    int ActiveTab() const { return activeTab_; }
+    const std::wstring& TabName(int index) const { return model_.Tab(index).Name; }
+    const ButtonData& Item(int index) const { return model_.Item(index).Data; }
+    uint64_t ItemId(int index) const { return model_.Item(index).Id; }
 
     int AddTab(const std::wstring& name);
     // A tab at a place among the others (the shown tab stays shown).
@@ -95,28 +55,56 @@ public:
                 const std::wstring& params, int32_t showMode);
     // A button with every value given, at a cell of its tab and a place among all items.
     int InsertItem(int tab, int slot, int index, const ButtonData& values);
-    ButtonData ItemData(int index);
-    void DeleteItem(int index);
-    void DeleteButton(int index);  // DeleteItem and close the gap in the tab's grid
+    void DeleteButton(int index);  // removes the item and closes the gap in the tab's grid
     void UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint, const std::wstring& iconFile,
                         const std::wstring& workDir, const std::wstring& params, int32_t iconIndex,
                         int32_t showMode);
     void UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
                                 const std::wstring& iconFile, int32_t iconIndex, int32_t showMode);
+    // Replaces every tab and button by those read from the settings file. A tab's button
+    // windows and icons are made when it is first shown, or by BuildNextTab in idle time.
+    void Load(const std::vector<TabData>& tabs);
+    // Makes the windows of one tab not yet shown; false when every tab has them.
+    bool BuildNextTab();
     void UpdatePanelHeight();
-    void SetSlot(TMyItem& item, int slot);
-    int TabOfPage(HWND page) const;  // -1 when it is no tab's page
+    void ResizePages(int width, int height);
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
-    std::wstring Hint(int index) { return Items[index].Hint; }
-    void RemoveAll();  // at shut-down
+    void RemoveAll();                    // at shut-down
     // Buttons and pages whose windows could not be made since the last call.
     int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }
 
 private:
-    void SetIcon(TMyItem& item);
+    struct TabView {
+        uint64_t Id = 0;
+        std::unique_ptr<ui::TMyPanel> Page;  // its text is the tab's name
+        UINT MenuItem = 0;                   // its radio entry in the tab menu
+        bool Built = true;                   // its buttons have their windows
+    };
+    struct ItemView {
+        std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made
+        std::shared_ptr<const CachedIcon> Icon;
+    };
+
+    TabView MakeTabView(uint64_t id, int index, const std::wstring& name);
+    void DropTabView(TabView& view);
+    void MakeButton(int index);
+    void DropButton(uint64_t id);
+    void BuildTab(int tab);
+    void SetIcon(int index);
+    void PlaceCells(int tab, int fromSlot);
+    void Retag(int fromIndex);
+    void HeightAfterDeletion(bool heldMax);
     void Changed() {
         if (host_.Changed) host_.Changed();
     }
+
+    PanelModel model_;
+    std::vector<TabView> tabs_;  // in tab order, like the model's tabs
+    std::unordered_map<uint64_t, ItemView> items_;
+    IconCache icons_;
+    int activeTab_ = 0;
+    bool deferBuild_ = false;  // tabs made now get their button windows later
+    int shownMax_ = 1;  // the MaxButtonCount the height was last made for
     PanelHost host_;
     int missingWindows_ = 0;
 };
@@ -128,9 +116,7 @@ struct ResolvedIcon {
 };
 ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex);
 
-}  // namespace qb
-
-namespace qb {
 // What a click on a button does: hand its target to the shell.
-void OpenItem(const TMyItem& item, HWND owner);
+void OpenItem(const ButtonData& item, HWND owner);
+
 }  // namespace qb

@@ -42,11 +42,7 @@ void TfrmMain::LoadSettings() {
     Opt.ShowTrayIcon = d.ShowTrayIcon;
     Opt.KeepOnTop = d.KeepOnTop;
     Opt.ExcludedPrograms = d.ExcludedPrograms;
-    for (const TabData& tab : d.Tabs) {
-        const int t = model_->AddTab(tab.Name);
-        for (const ButtonData& b : tab.Buttons)
-            model_->AddItem(t, b.Target, b.Kind, b.Hint, b.IconFile, b.IconIndex, b.WorkDir, b.Params, b.ShowMode);
-    }
+    model_->Load(d.Tabs);
     // Keep the damaged file before the exit's save replaces it with what was read.
     if (r.Failed) ui::ShowError(hwnd_, r.Error + settingsFile_.KeepDamaged());
 }
@@ -66,14 +62,7 @@ std::string TfrmMain::SettingsBytes() const {
     d.ShowTrayIcon = Opt.ShowTrayIcon;
     d.KeepOnTop = Opt.KeepOnTop;
     d.ExcludedPrograms = Opt.ExcludedPrograms;
-    for (const auto& tab : model_->Panels.Tabs) {
-        TabData t;
-        t.Name = tab->Name;
-        for (const TMyItem* item : tab->Buttons)
-            t.Buttons.push_back({item->Target, item->Kind, item->Hint, item->IconFile, item->IconIndex, item->WorkDir,
-                                 item->Params, item->ShowMode});
-        d.Tabs.push_back(std::move(t));
-    }
+    d.Tabs = model_->Data().Save();
     return SerializeSettings(d);
 }
 

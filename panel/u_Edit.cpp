@@ -136,7 +136,7 @@ void TfrmEdit::Message(const std::wstring& text) {
 
 void TfrmEdit::EditItem(int index) {
     Launcher& model = main_->Model();
-    if (index < 0 || index >= model.Items.Count()) return;
+    if (index < 0 || index >= model.ItemCount()) return;
     if (editing_) {
         // One pass at a time (a loader message before the window shows runs a loop of its
         // own): a second request only brings the open one forward.
@@ -149,7 +149,8 @@ void TfrmEdit::EditItem(int index) {
         ~Pass() { flag = false; }
     } pass(editing_);
     EditedIndex = index;
-    const TMyItem& item = model.Items[index];
+    const uint64_t id = model.ItemId(index);
+    const ButtonData item = model.Item(index);
     EditedKind = item.Kind;
     IsFileItem = item.Kind == kKindFile;
     if (IsFileItem) ShowFileInfo(item.Target);
@@ -161,7 +162,7 @@ void TfrmEdit::EditItem(int index) {
     IconCount = 0;
     if (!item.IconFile.empty() && LoadIconFile(item.IconFile)) SelectIcon(item.IconIndex);
     edtPath.SetText(item.Target);
-    edtHint.SetText(model.Hint(index));
+    edtHint.SetText(item.Hint);
     edtParams.SetText(item.Params);
     edtWorkDir.SetText(item.WorkDir);
     cbxWinSize.SetItemIndex(WinSizeIndexOf(item.ShowMode));
@@ -170,7 +171,7 @@ void TfrmEdit::EditItem(int index) {
 
     // The list may have changed under the window (a path forwarded by a second copy is
     // appended, which leaves the index valid; anything else is not applied).
-    if (saved && EditedIndex < model.Items.Count() && model.Items.Items[EditedIndex].get() == &item) {
+    if (saved && EditedIndex < model.ItemCount() && model.ItemId(EditedIndex) == id) {
         const int32_t showMode = ShowModeOfWinSize(cbxWinSize.ItemIndex());
         if (IsFileItem) {
             model.UpdateFileItem(EditedIndex, edtPath.Text(), edtHint.Text(), edtIconPath.Text(), edtWorkDir.Text(),

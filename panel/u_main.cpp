@@ -31,7 +31,8 @@ constexpr COLORREF kHeaderBottom = RGB(255, 255, 255);
 constexpr int kHeaderHeight = 64;
 constexpr int kTabBarHeight = 14;
 constexpr UINT_PTR kTimer1 = 1;
-constexpr UINT_PTR kTimerReport = 2;  // retries a report that could not be shown
+constexpr UINT_PTR kTimerReport = 5;  // retries a report that could not be shown
+constexpr UINT_PTR kTimerBuild = 4;   // makes the windows of tabs not yet shown, in idle time
 constexpr UINT WM_REPORTMISSING = WM_APP + 1;
 constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 
@@ -192,7 +193,7 @@ void TfrmMain::CreateControls() {
     };
     pnlActivePanel.OnDoubleClick = [this] {  // pnlActivePanelDblClick: the hint stays as it was
         tabBarPressed_ = false;
-        ShowInlineEditor(model_ ? model_->Panels.Name(model_->Panels.ActiveTab) : L"", 0, L"");
+        ShowInlineEditor(model_ ? model_->TabName(model_->ActiveTab()) : L"", 0, L"");
     };
     edtPanelRename = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, (width - 161) / 2, 1, 161, 12,
                                        pnlActivePanel.Handle(), nullptr, ui::Instance(), nullptr);
@@ -242,7 +243,7 @@ void TfrmMain::CreateControls() {
     };
     host.ShowTabName = [this](const std::wstring& name) { pnlActivePanel.SetText(name); };
     host.ButtonClicked = [this](int tag) {
-        if (tag >= 0 && tag < model_->Items.Count()) OpenItem(model_->Items[tag], hwnd_);
+        if (tag >= 0 && tag < model_->ItemCount()) OpenItem(model_->Item(tag), hwnd_);
     };
     // Any change but the putting back ends what can be put back.
     // Any change but the putting back ends what can be put back; every change is saved soon.
@@ -265,14 +266,14 @@ void TfrmMain::LayoutButtonArea() {
     pnlActivePanel.SetBounds(0, kHeaderHeight, rc.right, kTabBarHeight);
     Panel1.SetBounds(0, kPanel1Top, rc.right, rc.bottom - kPanel1Top);
     if (!model_) return;
-    for (auto& tab : model_->Panels.Tabs) tab->Panel->SetBounds(0, 0, rc.right, rc.bottom - kPanel1Top);
+    model_->ResizePages(rc.right, rc.bottom - kPanel1Top);
 }
 
 void TfrmMain::StartUp() {
     // What is read, and the default tab, are on disk already or need not be.
     loading_ = true;
     LoadSettings();
-    if (model_->Panels.Count() == 0) model_->AddTab(L"New");
+    if (model_->TabCount() == 0) model_->AddTab(L"New");
     loading_ = false;
     model_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
@@ -336,10 +337,10 @@ void TfrmMain::AddPath(const std::wstring& received) {
     const TMyFileInfo info = ReadFileInfo(received);
     const DWORD attributes = ::GetFileAttributesW(info.Path.c_str());
     if (attributes == FILE_ATTRIBUTE_DIRECTORY) {
-        model_->AddItem(model_->Panels.ActiveTab, info.Path, kKindFolder, L"", info.IconFile, info.IconIndex,
+        model_->AddItem(model_->ActiveTab(), info.Path, kKindFolder, L"", info.IconFile, info.IconIndex,
                         info.WorkDir, info.Params, info.ShowCmd);
     } else {
-        model_->AddItem(model_->Panels.ActiveTab, info.Path, kKindFile, NameWithoutExt(received), info.IconFile,
+        model_->AddItem(model_->ActiveTab(), info.Path, kKindFile, NameWithoutExt(received), info.IconFile,
                         info.IconIndex, info.WorkDir, info.Params, info.ShowCmd);
     }
 }
@@ -396,6 +397,8 @@ bool TfrmMain::HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam) {
 void TfrmMain::FinishStartUp() {
     if (!startingUp_) return;
     startingUp_ = false;
+    // A timer's tick comes only when nothing else waits: the panel is up first.
+    ::SetTimer(hwnd_, kTimerBuild, USER_TIMER_MINIMUM, nullptr);
     for (const auto& path : std::exchange(heldPaths_, {})) AddPath(path);
     for (const MSG& m : std::exchange(heldPosts_, {})) ::PostMessageW(hwnd_, m.message, m.wParam, m.lParam);
 }
@@ -507,9 +510,9 @@ void TfrmMain::DragMouse(HWND control, UINT msg, POINT pt, WPARAM keys) {
 }
 
 void TfrmMain::FormMouseWheel(int delta) {
-    const int n = model_->Panels.Count();
+    const int n = model_->TabCount();
     if (n < 2) return;
-    model_->SelectTab(WheelTab(delta, model_->Panels.ActiveTab, n));
+    model_->SelectTab(WheelTab(delta, model_->ActiveTab(), n));
 }
 
 
@@ -630,6 +633,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Timer();
         if (wParam == kTimerReport) ReportMissingWindows();
+        if (wParam == kTimerBuild && !model_->BuildNextTab()) ::KillTimer(hwnd_, kTimerBuild);
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         if (wParam == kSaveTimer) SaveSoon();
         return 0;

@@ -53,7 +53,7 @@ void TfrmMain::pmuButtonsPopup() {
     const int tag = TagOfButton(menuButton_);
     menus::MenuState state;
     state.OnButton = tag >= 0;
-    state.LinkButton = state.OnButton && model_->Items[tag].Kind == kKindLink;
+    state.LinkButton = state.OnButton && model_->Item(tag).Kind == kKindLink;
     ui::ApplyRules(pmuButtons, menus::kButtonMenu, state);
 }
 
@@ -84,9 +84,9 @@ void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
     text.resize(::GetWindowTextW(edtPanelRename, text.data(), n + 1));
     if (!text.empty()) {
         if (renameMode_ == 1)
-            model_->AddItem(model_->Panels.ActiveTab, text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+            model_->AddItem(model_->ActiveTab(), text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
         else
-            model_->RenameTab(model_->Panels.ActiveTab, text);
+            model_->RenameTab(model_->ActiveTab(), text);
     }
     HideInlineEditor();
 }
@@ -108,13 +108,13 @@ void TfrmMain::AddFileFromDialog() {
     dialog.FileName = lastOpenFile_;
     if (!dialog.Execute(hwnd_)) return;
     lastOpenFile_ = dialog.FileName;
-    model_->AddItem(model_->Panels.ActiveTab, dialog.FileName, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+    model_->AddItem(model_->ActiveTab(), dialog.FileName, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
 void TfrmMain::AddFolderFromBrowser() {
     const std::optional<std::wstring> path = ui::BrowseForFolder(hwnd_, std::wstring(texts::kChooseFolder));
     if (path)
-        model_->AddItem(model_->Panels.ActiveTab, *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+        model_->AddItem(model_->ActiveTab(), *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
 }
 
 // By its full path in the system folder: a bare name would also be looked for in the
@@ -155,7 +155,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         UndoDeletion();
         return true;
     case kCmdButtonProperties:
-        if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Items[tag].Target);
+        if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Item(tag).Target);
         return true;
     case kCmdAddFile:
         AddFileFromDialog();
@@ -179,7 +179,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         DeleteShownTab();
         return true;
     case kCmdTabProperties:
-        ShowInlineEditor(model_->Panels.Name(model_->Panels.ActiveTab), 0,
+        ShowInlineEditor(model_->TabName(model_->ActiveTab()), 0,
                          std::wstring(texts::kRenameTabPrompt));
         return true;
     case kCmdSettings:

@@ -31,27 +31,27 @@ void TfrmMain::ForgetDeletion() {
 
 void TfrmMain::DeleteButtonUndoably(int tag) {
     Launcher& m = *model_;
-    if (tag < 0 || tag >= m.Items.Count()) return;
+    if (!m.Data().ValidItem(tag)) return;
     Deletion d;
     d.Kind = Deletion::What::Button;
-    for (int t = 0; t < m.Panels.Count(); ++t)
-        if (m.Panels.Tabs[t].get() == m.Items[tag].Tab) d.Tab = t;
-    d.Buttons.push_back({tag, m.Items[tag].Slot, m.ItemData(tag)});
+    d.Tab = m.Data().TabOfItem(tag);
+    d.Buttons.push_back({tag, m.Data().SlotOfItem(tag), m.Item(tag)});
     m.DeleteButton(tag);
     RememberDeletion(std::move(d));
 }
 
 void TfrmMain::DeleteShownTab() {
     Launcher& m = *model_;
-    const int a = m.Panels.ActiveTab;
+    const int a = m.ActiveTab();
     Deletion d;
     d.Kind = Deletion::What::Tab;
     d.Tab = a;
-    d.TabName = m.Panels.Name(a);
-    for (const TMyItem* item : m.Panels.Tabs[a]->Buttons) d.Buttons.push_back({item->Tag, item->Slot, m.ItemData(item->Tag)});
+    d.TabName = m.TabName(a);
+    const std::vector<int> items = m.Data().ItemsOfTab(a);
+    for (size_t s = 0; s < items.size(); ++s) d.Buttons.push_back({items[s], static_cast<int>(s), m.Item(items[s])});
     SortForRestore(d.Buttons);
     // The last tab is replaced by an empty tab "New".
-    d.ReplacedByNew = m.Panels.Count() == 1;
+    d.ReplacedByNew = m.TabCount() == 1;
     if (d.ReplacedByNew) m.AddTab(L"New");
     m.SelectTab(0);
     m.DeleteTab(a);
@@ -73,7 +73,7 @@ void TfrmMain::UndoDeletion() {
     if (d.Kind == Deletion::What::Tab) {
         m.InsertTab(d.Tab, d.TabName);
         // The empty "New" that took the place of the only tab goes again.
-        if (d.ReplacedByNew && m.Panels.Count() == 2) m.DeleteTab(1);
+        if (d.ReplacedByNew && m.TabCount() == 2) m.DeleteTab(1);
     }
     for (const DeletedButton& b : d.Buttons) m.InsertItem(d.Tab, b.Slot, b.Index, b.Data);
     m.SelectTab(d.Tab);
@@ -83,7 +83,7 @@ void TfrmMain::UndoDeletion() {
 
 void TfrmMain::EndTabBarNote() {
     ::KillTimer(hwnd_, kTimerTabBar);
-    if (model_ && model_->Panels.Count() > 0) pnlActivePanel.SetText(model_->Panels.Name(model_->Panels.ActiveTab));
+    if (model_ && model_->TabCount() > 0) pnlActivePanel.SetText(model_->TabName(model_->ActiveTab()));
 }
 
 bool TfrmMain::IsTabBarNoteTimer(UINT_PTR id) const { return id == kTimerTabBar; }

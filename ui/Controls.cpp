@@ -171,6 +171,9 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case BM_GETIMAGE:
+        // As a push button answers: automation tools can read what the button shows.
+        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(icon_) : 0;
     case WM_MOUSEMOVE:
         if (!hot_) {
             hot_ = true;

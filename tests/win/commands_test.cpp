@@ -214,10 +214,15 @@ TEST(Commands, ButtonMenuStatesAndDelete) {
         EXPECT_EQ(buttons[i].rect.left, i * 36 + 1);
     }
     EXPECT_EQ(buttons[1].hint, L"b3");
+    // A tab not yet shown gets its button windows once the panel is idle.
     std::vector<int> secondTags;
-    for (HWND p : TabPages(panel.Window()))
-        if (WindowText(p) == L"Second")
-            for (const auto& b : Buttons(p)) secondTags.push_back(b.tag);
+    EXPECT_TRUE(WaitFor([&] {
+        secondTags.clear();
+        for (HWND p : TabPages(panel.Window()))
+            if (WindowText(p) == L"Second")
+                for (const auto& b : Buttons(p)) secondTags.push_back(b.tag);
+        return secondTags.size() == 2;
+    }));
     EXPECT_EQ(secondTags, (std::vector<int>{4, 5}));
     EXPECT_EQ(panel.Close(), 0u);
     const std::string saved = ReadBytes(panel.Folder() / L"qbsettings.dat");

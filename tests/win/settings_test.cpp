@@ -666,6 +666,8 @@ TEST_F(SettingsSave, IconsPerRowAnsweredYesRestartsWithTheNewWidthAndEveryButton
     EXPECT_EQ(r.right - r.left, 8 * 36 + 8);
     const auto pages = TabPages(restarted);
     ASSERT_EQ(pages.size(), 2u);
+    // The tab not shown gets its button windows once the panel is idle.
+    EXPECT_TRUE(WaitFor([&] { return Buttons(pages[0]).size() == 3u && Buttons(pages[1]).size() == 3u; }));
     std::vector<std::wstring> names;
     for (HWND p : pages) {
         names.push_back(WindowText(p));

@@ -133,7 +133,9 @@ TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
     EXPECT_EQ(after.hints, before.hints);
     EXPECT_EQ(after.tags, before.tags);
     EXPECT_EQ(after.lefts, before.lefts);
-    EXPECT_TRUE(after.pixels == before.pixels) << "the buttons look as they did (their icons)";
+    // Painted once the panel gets to it: wait for the look, not for the first still picture.
+    EXPECT_TRUE(WaitFor([&] { return View(ShownTabPage(panel.Window())).pixels == before.pixels; }))
+        << "the buttons look as they did (their icons)";
     // Put back once: the entry is gone again.
     rows = OpenTabMenu(panel);
     EXPECT_EQ(rows.size(), 6u);
@@ -175,7 +177,7 @@ TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
         const PageView v = View(page);
         return v.hints == before.hints && v.tags == before.tags && v.lefts == before.lefts;
     }));
-    EXPECT_TRUE(View(page).pixels == before.pixels);
+    EXPECT_TRUE(WaitFor([&] { return View(page).pixels == before.pixels; }));
 
     // Deleted again, then a change: nothing is put back any more.
     ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteButton, reinterpret_cast<LPARAM>(Buttons(page)[1].window));
