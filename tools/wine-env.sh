@@ -5,12 +5,22 @@
 #                           set it up; DIR/env holds the variables for wine-run.sh.
 #                           KEEPER keeps Wine's desktop alive for the run (see desktopkeeper.cpp)
 #   wine-env.sh stop DIR    end wineserver and Xvfb, remove the prefix
+# With QB_WINE_ARCH=win32 the prefix is 32-bit and Wine runs inside the emulated i386
+# root of tools/x86-root.sh, which sees the project's folder at the same path.
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?state folder}
 keeper=${3:-}
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+here=$(cd "$(dirname "$0")" && pwd)
+project=$(dirname "$here")
+
+# Wine's own programs, inside the i386 root when the environment has one (after DIR/env).
+wine_commands() {
+    local in=()
+    [ -z "${QB_WINE_ROOT:-}" ] || in=(chroot "$QB_WINE_ROOT")
+    WINE_CMD=("${in[@]}" "$QB_WINE")
+    WINESERVER_CMD=("${in[@]}" "$QB_WINESERVER")
+}
 
 start() {
     rm -rf "$dir"
@@ -30,25 +40,36 @@ start() {
     [ -s "$dir/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
     local display=":$(head -n1 "$dir/display")"
 
+    local arch=${QB_WINE_ARCH:-win64} wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver root=
+    if [ "$arch" = win32 ]; then
+        root=$(bash "$here/x86-root.sh" ensure)
+        bash "$here/x86-root.sh" mount "$project"
+        wine=/usr/lib/wine/wine
+        wineserver=/usr/lib/wine/wineserver32
+    fi
     cat >"$dir/env" <<EOT
 export WINEPREFIX="$dir/prefix"
-export WINEARCH=win64
+export WINEARCH=$arch
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY="$display"
 export LANG=ru_RU.UTF-8
 export LC_ALL=ru_RU.UTF-8
 QB_XVFB_PID=$xpid
+QB_WINE_ROOT=$root
+QB_WINE=$wine
+QB_WINESERVER=$wineserver
 EOT
     # shellcheck disable=SC1091
     source "$dir/env"
+    wine_commands
     mkdir -p "$WINEPREFIX"
-    setsid "$WINESERVER" -p </dev/null >"$dir/wineserver.log" 2>&1
-    bash "$(dirname "$0")/wine-prefix.sh" "$dir/wineboot.log"
+    setsid "${WINESERVER_CMD[@]}" -p </dev/null >"$dir/wineserver.log" 2>&1
+    QB_WINE_ROOT="$QB_WINE_ROOT" QB_WINE="$QB_WINE" bash "$(dirname "$0")/wine-prefix.sh" "$dir/wineboot.log"
     if [ -n "$keeper" ]; then
         # The first desktop of a prefix takes ~10 s to come up (its RPC service start
         # times out): pay that once here, not in every test program.
-        setsid "$WINE" "$keeper" "Z:$dir/desktop.ready" </dev/null >"$dir/keeper.log" 2>&1 &
+        setsid "${WINE_CMD[@]}" "$keeper" "Z:$dir/desktop.ready" </dev/null >"$dir/keeper.log" 2>&1 &
         for _ in $(seq 1 300); do [ -e "$dir/desktop.ready" ] && break; sleep 0.1; done
         [ -e "$dir/desktop.ready" ] || { echo "Wine's desktop did not come up" >&2; exit 1; }
     fi
@@ -59,11 +80,13 @@ stop() {
     [ -f "$dir/env" ] || exit 0
     # shellcheck disable=SC1091
     source "$dir/env"
-    "$WINESERVER" -k 2>/dev/null || true
-    "$WINESERVER" -w 2>/dev/null || true
+    wine_commands
+    "${WINESERVER_CMD[@]}" -k 2>/dev/null || true
+    "${WINESERVER_CMD[@]}" -w 2>/dev/null || true
     kill "$QB_XVFB_PID" 2>/dev/null || true
     for _ in $(seq 1 50); do kill -0 "$QB_XVFB_PID" 2>/dev/null || break; sleep 0.1; done
     rm -rf "$WINEPREFIX"
+    [ -z "${QB_WINE_ROOT:-}" ] || bash "$here/x86-root.sh" umount
     echo "Wine environment stopped"
 }
 

@@ -11,7 +11,9 @@
 #   Wine keeps a replacement only while the prefix has no real font of that name.
 set -euo pipefail
 log=${1:-/dev/null}
-WINE=/usr/lib/wine/wine64
+# QB_WINE_ROOT: run the given QB_WINE inside that (emulated i386) root instead.
+WINE=(${QB_WINE:-/usr/lib/wine/wine64})
+[ -z "${QB_WINE_ROOT:-}" ] || WINE=(chroot "$QB_WINE_ROOT" "${WINE[@]}")
 : "${WINEPREFIX:?WINEPREFIX names the prefix}"
 
 liberation=/usr/share/fonts/truetype/liberation
@@ -21,16 +23,17 @@ for f in "$liberation/LiberationSans-Regular.ttf" "$dejavu/DejaVuSans.ttf"; do
 done
 
 mkdir -p "$WINEPREFIX"
-"$WINE" wineboot -i >>"$log" 2>&1
+"${WINE[@]}" wineboot -i >>"$log" 2>&1
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 mkdir -p "$fonts"
 cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
 # In the prefix too, so the mapping does not hang on which folders fontconfig lists.
 for f in "$liberation"/Liberation{Sans,Serif,Mono}-*.ttf "$dejavu"/DejaVuSans{,-Bold}.ttf; do
-    [ -f "$f" ] && ln -sf "$f" "$fonts/$(basename "$f")"
+    # Copies inside a root of its own: the links would lead nowhere there.
+    if [ -n "${QB_WINE_ROOT:-}" ]; then cp -f "$f" "$fonts/"; else ln -sf "$f" "$fonts/$(basename "$f")"; fi
 done
 
-reg=$(mktemp --suffix=.reg)
+reg=$(mktemp --suffix=.reg -p "$WINEPREFIX")  # inside the prefix: an i386 root sees it too
 trap 'rm -f "$reg"' EXIT
 cat >"$reg" <<'EOT'
 REGEDIT4
@@ -44,4 +47,4 @@ REGEDIT4
 "Courier New"="Liberation Mono"
 "Verdana"="DejaVu Sans"
 EOT
-"$WINE" regedit /S "Z:${reg//\//\\}" >>"$log" 2>&1
+"${WINE[@]}" regedit /S "Z:${reg//\//\\}" >>"$log" 2>&1

@@ -7,4 +7,7 @@ dir=${1:?state folder}
 shift
 # shellcheck disable=SC1091
 source "$dir/env"
-exec timeout --kill-after=10 "${QB_RUN_SECONDS:-600}" /usr/lib/wine/wine64 "$@"
+if [ -n "${QB_WINE_ROOT:-}" ]; then
+    exec timeout --kill-after=10 "${QB_RUN_SECONDS:-600}" chroot "$QB_WINE_ROOT" "$QB_WINE" "$@"
+fi
+exec timeout --kill-after=10 "${QB_RUN_SECONDS:-600}" "${QB_WINE:-/usr/lib/wine/wine64}" "$@"

@@ -85,8 +85,19 @@ void PumpMessages() {
     }
 }
 
+// Under an emulator everything is several times slower: the run stretches every wait.
+static DWORD WaitScale() {
+    static const DWORD scale = [] {
+        wchar_t text[16] = {};
+        const DWORD n = ::GetEnvironmentVariableW(L"QB_WAIT_SCALE", text, 16);
+        const long v = (n > 0 && n < 16) ? wcstol(text, nullptr, 10) : 1;
+        return static_cast<DWORD>(v >= 1 && v <= 100 ? v : 1);
+    }();
+    return scale;
+}
+
 bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs) * WaitScale();
     for (;;) {
         PumpMessages();
         if (cond()) return true;

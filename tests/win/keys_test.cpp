@@ -144,16 +144,17 @@ TEST(DialogKeys, ReminderClosesWithEnterAndEsc) {
     const auto armed = [](int seconds, const std::string& text) {
         return RussianDateTime(LocalIn(seconds)) + "\r\n0\r\n\r\n" + text + "\r\n-1\r\n";
     };
-    AlarmPanel p(armed(4, "first") + armed(14, "second"));
+    // Far enough ahead that a slow start does not load the first one as already past.
+    AlarmPanel p(armed(12, "first") + armed(24, "second"));
     HWND list = p.List();
     ASSERT_TRUE(list);
     const DWORD pid = p.panel.Proc().Pid();
     HWND reminder = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(pid, L"TfrmShowText")) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(pid, L"TfrmShowText")) != nullptr; }, 40000));
     HWND memo = ::FindWindowExW(reminder, nullptr, L"Edit", nullptr);
     HWND close = Descendant(reminder, L"Button", L"Закрыть");
     ASSERT_TRUE(memo && close);
-    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(reminder) && OrgText(memo) == L"first"; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(reminder) && OrgText(memo) == L"first"; }, 40000));
     ASSERT_TRUE(FocusIs(reminder, close)) << "\"Закрыть\" has the focus";
     PressKeys({VK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(reminder); }));
