@@ -91,7 +91,26 @@ const WinVersion& SystemVersion() {
 bool IsWinNT4() { return qb::IsWinNT4(SystemVersion()); }
 bool IsWinNT5OrLater() { return qb::IsWinNT5OrLater(SystemVersion()); }
 
+// The image name asked of the system itself (Vista and later): unlike psapi and ToolHelp
+// it names a 64-bit program for a 32-bit caller, and needs only limited query rights.
+static std::wstring ImageName(DWORD pid, bool fullPath) {
+    using QueryFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+    static_assert(std::is_same_v<QueryFn, decltype(&::QueryFullProcessImageNameW)>);
+    static const QueryFn query = BindProc<QueryFn>(::GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW");
+    if (!query) return {};
+    UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return {};
+    std::wstring buffer(kLongestPath, L'\0');
+    DWORD n = static_cast<DWORD>(buffer.size());
+    if (!query(process.get(), 0, buffer.data(), &n) || n == 0) return {};
+    buffer.resize(n);
+    if (fullPath) return buffer;
+    const size_t slash = buffer.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? buffer : buffer.substr(slash + 1);
+}
+
 std::wstring GetProcessModuleName(DWORD pid, bool fullPath) {
+    if (std::wstring name = ImageName(pid, fullPath); !name.empty()) return name;
     const Psapi* psapi = Psapi::Get();
     const auto query = psapi ? (fullPath ? psapi->GetModuleFileNameEx : psapi->GetModuleBaseName) : nullptr;
     if (!query) return {};
