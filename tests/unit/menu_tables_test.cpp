@@ -1,3 +1,4 @@
+#include "file_text.h"
 #include "menu_tables.h"
 
 #include <gtest/gtest.h>
@@ -78,23 +79,7 @@ std::vector<MenuCase> Cases() {
     };
 }
 
-std::string Utf8(std::wstring_view w) {
-    std::string s;
-    for (wchar_t c : w) {
-        const auto u = static_cast<unsigned>(c);
-        if (u < 0x80) {
-            s += static_cast<char>(u);
-        } else if (u < 0x800) {
-            s += static_cast<char>(0xC0 | (u >> 6));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            s += static_cast<char>(0xE0 | (u >> 12));
-            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return s;
-}
+std::string Utf8(std::wstring_view w) { return qb::ToUtf8(w); }
 
 // The entries a user sees before anything was deleted: the optional ones are left out.
 void ExpectEntries(const Menu& table, const std::vector<Expected>& expected) {

@@ -1,3 +1,4 @@
+#include "file_text.h"
 #include "ui_texts.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,7 @@ namespace qb::texts {
 namespace {
 
 // Compared as UTF-8 so a difference prints readably.
-std::string Utf8(std::wstring_view w) {
-    std::string s;
-    for (wchar_t c : w) {
-        const auto u = static_cast<unsigned>(c);
-        if (u < 0x80) {
-            s += static_cast<char>(u);
-        } else if (u < 0x800) {
-            s += static_cast<char>(0xC0 | (u >> 6));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            s += static_cast<char>(0xE0 | (u >> 12));
-            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return s;
-}
+std::string Utf8(std::wstring_view w) { return qb::ToUtf8(w); }
 
 // Each text the program shows, next to the text the user is meant to read, written out
 // by hand (the misspellings "ловушкку" and "Интренет" are the program's own).
