@@ -19,8 +19,6 @@ done
 echo "=== fuzz"
 bash tools/fuzz.sh || status=1
 # === end fuzz
-# A Wine suite that fails is run once more before it counts: two tests were seen to
-# fail now and then under load (see the issue notes); they are to be made exact.
 echo "=== tests: x64"
-ctest --preset x64 --repeat until-pass:2 || status=1
+ctest --preset x64 || status=1
 exit $status
