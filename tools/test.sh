@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target and both packages, and runs all tests:
-# native unit tests of core/, static checks of both Windows targets, and the
-# Windows-side tests of the x64 build under Wine.
+# native unit tests of core/, static checks of both Windows targets, the Windows-side
+# tests of the x64 build under Wine, and a chosen set of them on the x86 build under
+# 32-bit Wine in an emulated i386 root (made once per machine, see README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
