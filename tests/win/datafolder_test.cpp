@@ -20,21 +20,6 @@ const char kAlarmClock[] = "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3
 const char kOneAlarm[] = "06.05.2099 08:30:00\r\n0\r\n\r\nbeside\r\n0\r\n";
 const char kTwoAlarms[] = "06.05.2099 08:30:00\r\n0\r\n\r\nuser 1\r\n0\r\n07.05.2099 09:00:00\r\n0\r\n\r\nuser 2\r\n0\r\n";
 
-// One tab "Work" with a program button per name (hook, hotkey and tray off).
-std::string Settings(const std::vector<std::string>& names) {
-    std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n"
-                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n\x02\r\nWork\r\n";
-    for (const auto& n : names)
-        s += "C:\\Tools\\" + n + ".exe\r\n0\r\n" + n + "\r\nC:\\Tools\\" + n + ".exe\r\n0\r\nC:\\Tools\r\n\r\n1\r\n";
-    return s;
-}
-
-std::vector<std::wstring> Hints(HWND panel) {
-    std::vector<std::wstring> out;
-    for (const auto& b : Buttons(ShownTabPage(panel))) out.push_back(b.hint);
-    return out;
-}
-
 std::wstring UserDataFolder() {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
@@ -55,7 +40,7 @@ protected:
 };
 
 TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
-    const std::string settings = Settings({"one", "two"});
+    const std::string settings = WorkTabSettings({"one", "two"});
     // What the user's folder has already is newer than what lies beside the program.
     ASSERT_TRUE(::CreateDirectoryW(user_.c_str(), nullptr));
     WriteBytes(user_ + L"\\qborganizer.dat", kTwoAlarms);
@@ -72,7 +57,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
     const DWORD pid = panel.Proc().Pid();
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) || FindMessageBox(pid); }));
     if (FindMessageBox(pid)) FAIL() << "unexpected message box";
-    EXPECT_EQ(Hints(panel.Window()), (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_EQ(ShownHints(panel.Window()), (std::vector<std::wstring>{L"one", L"two"}));
 
     // The files beside the program were copied first; the newer alarm file was kept.
     EXPECT_EQ(ReadBytes(user_ + L"\\qbsettings.dat"), settings);
@@ -87,7 +72,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
     const std::wstring dropped = elsewhere / L"dropped.txt";
     WriteBytes(dropped, "x");
     ASSERT_TRUE(DropFiles(panel.Window(), pid, {dropped}));
-    ASSERT_TRUE(WaitFor([&] { return Hints(panel.Window()).size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownHints(panel.Window()).size() == 3; }));
     ASSERT_TRUE(WaitFor([&] { return ReadBytes(user_ + L"\\qbsettings.dat").find("dropped.txt") != std::string::npos; }));
 
     // The about page says where the data is.
@@ -106,7 +91,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
     const DWORD again = panel.Proc().Pid();
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) || FindMessageBox(again); }));
     EXPECT_EQ(FindMessageBox(again), nullptr);
-    EXPECT_EQ(Hints(panel.Window()).size(), 3u);
+    EXPECT_EQ(ShownHints(panel.Window()).size(), 3u);
     ASSERT_TRUE(WaitFor([&] { return (alarms = PanelAlarmWindow(again)) != nullptr; }));
     EXPECT_EQ(AlarmCount(alarms), 2u);
     EXPECT_EQ(panel.Close(), 0u);
@@ -114,7 +99,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
 }
 
 TEST_F(DataFolder, WritableProgramFolderKeepsTheDataBesideTheProgramAndTheAboutPageSaysSo) {
-    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings({"one"})); });
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", WorkTabSettings({"one"})); });
     ASSERT_TRUE(panel.Window());
     const std::wstring dropped = panel.Folder() / L"dropped.txt";
     WriteBytes(dropped, "x");

@@ -12,21 +12,6 @@ namespace {
 const char kAlarmClock[] = "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n1\r\n";
 const char kOneAlarm[] = "06.05.2099 08:30:00\r\n0\r\n\r\nkept\r\n0\r\n";
 
-// One tab "Work" with a program button per name (hook, hotkey and tray off).
-std::string Settings(const std::vector<std::string>& names) {
-    std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n"
-                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n\x02\r\nWork\r\n";
-    for (const auto& n : names)
-        s += "C:\\Tools\\" + n + ".exe\r\n0\r\n" + n + "\r\nC:\\Tools\\" + n + ".exe\r\n0\r\nC:\\Tools\r\n\r\n1\r\n";
-    return s;
-}
-
-std::vector<std::wstring> Hints(HWND panel) {
-    std::vector<std::wstring> out;
-    for (const auto& b : Buttons(ShownTabPage(panel))) out.push_back(b.hint);
-    return out;
-}
-
 // Another program's handle on a data file, held until released or destroyed.
 class Holder {
 public:
@@ -47,9 +32,9 @@ struct FileCase {
 };
 
 const FileCase kFiles[] = {
-    {L"qbsettings.dat", Settings({"one", "two"}), "", ""},
-    {L"qbplugins.dat", Settings({"one"}), kAlarmClock, ""},
-    {L"qborganizer.dat", Settings({"one"}), kAlarmClock, kOneAlarm},
+    {L"qbsettings.dat", WorkTabSettings({"one", "two"}), "", ""},
+    {L"qbplugins.dat", WorkTabSettings({"one"}), kAlarmClock, ""},
+    {L"qborganizer.dat", WorkTabSettings({"one"}), kAlarmClock, kOneAlarm},
 };
 
 std::function<void(const TempDir&)> Prepare(const FileCase& c, Holder& holder, DWORD access, DWORD share) {
@@ -77,8 +62,8 @@ TEST(UnreadableFiles, FileAnotherProgramHasOpenForWritingIsReadAsUsual) {
         const DWORD pid = panel.Proc().Pid();
         ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) || FindMessageBox(pid); }));
         if (HWND box = FindMessageBox(pid)) FAIL() << Utf8(MessageBoxText(box));
-        ASSERT_FALSE(Hints(panel.Window()).empty());
-        EXPECT_EQ(Hints(panel.Window()).front(), L"one");
+        ASSERT_FALSE(ShownHints(panel.Window()).empty());
+        EXPECT_EQ(ShownHints(panel.Window()).front(), L"one");
         if (!c.plugins.empty()) {
             HWND main = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (main = PanelAlarmWindow(pid)) != nullptr; }));
@@ -122,7 +107,7 @@ TEST(UnreadableFiles, FileHeldWithoutSharingIsToldOnceAndNeverReplaced) {
             const std::wstring dropped = panel.Folder() / L"dropped.txt";
             WriteBytes(dropped, "x");
             ASSERT_TRUE(DropFiles(panel.Window(), pid, {dropped}));
-            ASSERT_TRUE(WaitFor([&] { return Hints(panel.Window()).size() == 1; }));  // on the empty "New" tab
+            ASSERT_TRUE(WaitFor([&] { return ShownHints(panel.Window()).size() == 1; }));  // on the empty "New" tab
             made = Utf8(dropped);
         }
         const HWND again = FindMessageBox(pid);
@@ -191,7 +176,7 @@ TEST(UnreadableFiles, FileLetGoWhileThePanelStillTriesIsReadWhole) {
     ShellLaunch launch;
     launch.stderrFile = letGo.trace;
     launch.env = {{"WINEDEBUG", "+relay"}};
-    const std::string settings = Settings({"one", "two"});
+    const std::string settings = WorkTabSettings({"one", "two"});
     qb::ui::UniqueHandle thread;
     Panel panel(
         {},
@@ -206,7 +191,7 @@ TEST(UnreadableFiles, FileLetGoWhileThePanelStillTriesIsReadWhole) {
     ASSERT_TRUE(letGo.released) << "the panel was never refused";
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) || FindMessageBox(panel.Proc().Pid()); }));
     EXPECT_EQ(FindMessageBox(panel.Proc().Pid()), nullptr);
-    EXPECT_EQ(Hints(panel.Window()), (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_EQ(ShownHints(panel.Window()), (std::vector<std::wstring>{L"one", L"two"}));
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_FALSE(FileExists(panel.Folder() / L"qbsettings.dat.new"));
     EXPECT_NE(ReadBytes(panel.Folder() / L"qbsettings.dat").find("C:\\Tools\\two.exe"), std::string::npos);
@@ -233,7 +218,7 @@ TEST(UnreadableFiles, FileThatCannotBeOpenedAtAllIsLeftAsItIs) {
 }
 
 TEST(UnreadableFiles, OlderBackupsAreNeverOverwritten) {
-    std::string damaged = Settings({"one", "two"});
+    std::string damaged = WorkTabSettings({"one", "two"});
     damaged.replace(damaged.find("\r\nTRUE\r\n"), 8, "\r\nmaybe\r\n");  // KeepOnTop is no boolean
     struct Case {
         const char* name;
@@ -279,7 +264,7 @@ bool Holds(const std::wstring& file, const std::string& text) {
 // (task manager, power cut) loses none of it.
 TEST(SaveSoon, ButtonsAlarmsAndThePluginListReachTheDiskWithoutAnExit) {
     Panel panel({}, [](const TempDir& d) {
-        WriteBytes(d / L"qbsettings.dat", Settings({"one"}));
+        WriteBytes(d / L"qbsettings.dat", WorkTabSettings({"one"}));
         WriteBytes(d / L"qbplugins.dat", kAlarmClock);
     });
     ASSERT_TRUE(panel.Window());
@@ -291,7 +276,7 @@ TEST(SaveSoon, ButtonsAlarmsAndThePluginListReachTheDiskWithoutAnExit) {
     WriteBytes(added, "x");
     Process second = Process::Start(Quote(panel.Folder() / L"qbpanel.exe") + L" " + Quote(added), panel.Folder().Path());
     ASSERT_TRUE(second.WaitExit(15000));
-    ASSERT_TRUE(WaitFor([&] { return Hints(panel.Window()).size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownHints(panel.Window()).size() == 2; }));
     ASSERT_TRUE(WaitFor([&] { return Holds(settings, Utf8(added)); }, 8000)) << "saved without an exit";
 
     // An alarm added in the editor.
@@ -308,7 +293,7 @@ TEST(SaveSoon, ButtonsAlarmsAndThePluginListReachTheDiskWithoutAnExit) {
     panel.Proc().Terminate();
     panel.Restart();
     ASSERT_TRUE(panel.Window());
-    EXPECT_EQ(Hints(panel.Window()), (std::vector<std::wstring>{L"one", L"added"}));
+    EXPECT_EQ(ShownHints(panel.Window()), (std::vector<std::wstring>{L"one", L"added"}));
     ASSERT_TRUE(WaitFor([&] { return (main = PanelAlarmWindow(panel.Proc().Pid())) != nullptr; }));
     ASSERT_TRUE(WaitFor([&] { return AlarmCount(main) == 1; }));
     EXPECT_EQ(GridRows(main)[0][1], L"06.05.2099 08:30:00");

@@ -707,4 +707,18 @@ std::vector<uint32_t> SaveScreenPng(const RECT& area, const std::wstring& path) 
     return FileExists(path) ? pixels : std::vector<uint32_t>{};
 }
 
+std::string WorkTabSettings(const std::vector<std::string>& names) {
+    std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n"
+                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n\x02\r\nWork\r\n";
+    for (const auto& n : names)
+        s += "C:\\Tools\\" + n + ".exe\r\n0\r\n" + n + "\r\nC:\\Tools\\" + n + ".exe\r\n0\r\nC:\\Tools\r\n\r\n1\r\n";
+    return s;
+}
+
+std::vector<std::wstring> ShownHints(HWND panel) {
+    std::vector<std::wstring> out;
+    for (const auto& b : Buttons(ShownTabPage(panel))) out.push_back(b.hint);
+    return out;
+}
+
 }  // namespace qbt

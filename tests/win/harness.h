@@ -200,4 +200,9 @@ std::vector<uint32_t> SaveScreenPng(const RECT& area, const std::wstring& path);
 
 std::wstring Quote(const std::wstring& s);
 
+// A settings file with one tab "Work" holding a program button per name (hook, hotkey and
+// tray off), and the hints of the panel's shown buttons in cell order.
+std::string WorkTabSettings(const std::vector<std::string>& names);
+std::vector<std::wstring> ShownHints(HWND panel);
+
 }  // namespace qbt
