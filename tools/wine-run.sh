@@ -7,7 +7,22 @@ dir=${1:?state folder}
 shift
 # shellcheck disable=SC1091
 source "$dir/env"
-if [ -n "${QB_WINE_ROOT:-}" ]; then
-    exec timeout --kill-after=10 "${QB_RUN_SECONDS:-600}" chroot "$QB_WINE_ROOT" "$QB_WINE" "$@"
+limit=${QB_RUN_SECONDS:-600}
+if [ -z "${QB_WINE_ROOT:-}" ]; then
+    exec timeout --kill-after=10 "$limit" "${QB_WINE:-/usr/lib/wine/wine64}" "$@"
 fi
-exec timeout --kill-after=10 "${QB_RUN_SECONDS:-600}" "${QB_WINE:-/usr/lib/wine/wine64}" "$@"
+# Under the emulator a program can stay behind after Windows saw it end (its exit
+# never completes) and would hold ctest's output open until the suite times out. So
+# the run gets its own process group and its output goes through a file; whatever of
+# the group is left when the program has ended is ended too.
+log=$(mktemp "$dir/run.XXXXXX")
+trap 'rm -f "$log"' EXIT
+set +e
+setsid timeout --kill-after=10 "$limit" chroot "$QB_WINE_ROOT" "$QB_WINE" "$@" >"$log" 2>&1 </dev/null &
+group=$!
+wait $group
+status=$?
+set -e
+kill -KILL -- "-$group" 2>/dev/null || true
+cat "$log"
+exit $status
