@@ -1,6 +1,8 @@
 #include "PluginGuard.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 // A guarded call into a plug-in. A fault inside it (an access violation, say) that the
 // plug-in does not handle itself ends the call: the host's frame handler sees it only
@@ -76,12 +78,24 @@ QbPluginCallResume:
 
 namespace {
 
-// A frame on the thread's handler chain (fs:[0]), as the system walks it.
+// A frame on the thread's handler chain (fs:[0]), as the system walks it, and what the
+// call replaced while it runs.
 struct GuardFrame {
     GuardFrame* Previous;
     void* Handler;
     void* Jump[5];
+    GuardFrame* OuterAbortTarget;
+    __p_sig_fn_t OuterAbortHandler;
 };
+
+// The innermost call running, for a plug-in that aborts; and whether it did.
+GuardFrame* g_abortTarget = nullptr;
+bool g_aborted = false;
+
+[[noreturn]] void BackToCall(GuardFrame* guard) {
+    __writefsdword(0, reinterpret_cast<DWORD>(guard->Previous));
+    __builtin_longjmp(guard->Jump, 1);
+}
 
 extern "C" EXCEPTION_DISPOSITION __cdecl QbPluginCallHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT*,
                                                              void*) {
@@ -89,9 +103,21 @@ extern "C" EXCEPTION_DISPOSITION __cdecl QbPluginCallHandler(EXCEPTION_RECORD* r
         return ExceptionContinueSearch;
     RememberFault(*record);
     // The plug-in's frames are dropped as they are: back to the call, with 1 as its result.
-    auto* guard = static_cast<GuardFrame*>(frame);
-    __writefsdword(0, reinterpret_cast<DWORD>(guard->Previous));
-    __builtin_longjmp(guard->Jump, 1);
+    BackToCall(static_cast<GuardFrame*>(frame));
+}
+
+// 32-bit MinGW code unwinds C++ exceptions with tables that each module registers with
+// its own copy of the runtime: an exception leaving a plug-in finds no handler there and
+// ends in abort(). The C runtime raises SIGABRT first; the call is left from here instead
+// of the process.
+extern "C" void __cdecl QbPluginAbort(int) {
+    GuardFrame* guard = g_abortTarget;
+    if (!guard) {
+        std::signal(SIGABRT, SIG_DFL);
+        std::abort();
+    }
+    g_aborted = true;
+    BackToCall(guard);
 }
 
 }  // namespace
@@ -100,10 +126,21 @@ extern "C" __attribute__((noinline)) int QbPluginCall(void (*fn)(void*), void* a
     GuardFrame guard;
     guard.Handler = reinterpret_cast<void*>(&QbPluginCallHandler);
     guard.Previous = reinterpret_cast<GuardFrame*>(__readfsdword(0));
-    if (__builtin_setjmp(guard.Jump)) return 1;
+    guard.OuterAbortTarget = g_abortTarget;
+    guard.OuterAbortHandler = std::signal(SIGABRT, QbPluginAbort);
+    if (__builtin_setjmp(guard.Jump)) {
+        g_abortTarget = guard.OuterAbortTarget;
+        std::signal(SIGABRT, guard.OuterAbortHandler);
+        const int result = g_aborted ? 2 : 1;
+        g_aborted = false;
+        return result;
+    }
+    g_abortTarget = &guard;
     __writefsdword(0, reinterpret_cast<DWORD>(&guard));
     fn(arg);
     __writefsdword(0, reinterpret_cast<DWORD>(guard.Previous));
+    g_abortTarget = guard.OuterAbortTarget;
+    std::signal(SIGABRT, guard.OuterAbortHandler);
     return 0;
 }
 
@@ -171,7 +208,9 @@ HMODULE ModuleOfAddress(const void* address) {
 }
 
 bool GuardedCall(void (*fn)(void*), void* arg, std::wstring& error, const void** faultAddress) {
-    if (QbPluginCall(fn, arg) == 0) return true;
+    const int result = QbPluginCall(fn, arg);
+    if (result == 0) return true;
+    if (result == 2) throw PluginAborted();
     error = FaultText(g_fault);
     if (faultAddress) *faultAddress = g_fault.Address;
     return false;

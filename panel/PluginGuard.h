@@ -6,6 +6,10 @@
 
 namespace qb {
 
+// What a 32-bit call throws when the code it called aborted (a C++ exception that left a
+// plug-in built with 32-bit MinGW ends that way); the caller reports it as any exception.
+struct PluginAborted {};
+
 // Calls fn(arg). A fault inside it (an access violation, say) that the plug-in does not
 // handle itself ends the call: false, with the text of the standard error box for it in
 // error. C++ exceptions of this compiler pass on to the caller's catch.

@@ -554,6 +554,14 @@ void TfrmMain::RunMessage(MSG& m) {
         } catch (const std::exception& e) {
             faulted = true;
             error = FromCp1251(e.what());
+        } catch (const PluginAborted&) {
+            // A 32-bit plug-in's exception escaped from its window or timer procedure: the
+            // code the message went to tells whose it was.
+            faulted = true;
+            error = L"External exception.";
+            where = m.message == WM_TIMER && m.lParam
+                        ? reinterpret_cast<const void*>(m.lParam)
+                        : reinterpret_cast<const void*>(::GetClassLongPtrW(m.hwnd, GCLP_HMODULE));
         } catch (...) {
             faulted = true;
             error = L"External exception.";

@@ -146,6 +146,28 @@ TEST(PluginHost, FailuresAreReportedWithTheirTexts) {
     EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"nostop.dll"), {"unload"}));
 }
 
+// A C++ exception out of StartPlugin. The 64-bit host catches it as it is and shows its
+// text; from a 32-bit plug-in it cannot pass the module (each has its own unwinding
+// tables) and the plug-in's runtime aborts, which the host turns into the same report.
+TEST(PluginHost, ExceptionOutOfStartPluginIsReportedAndThePanelGoesOn) {
+    Panel panel({}, [](const TempDir& d) {
+        PutPlugins(d, {{L"throw.dll", L"throwstart"}, {L"rec.dll", L"recorder"}});
+        WriteBytes(d / L"qbplugins.dat", "Plugins For Quillbank\r\nthrow.dll\r\nThrow\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\n");
+    });
+    ASSERT_TRUE(panel.Window());
+    const auto texts = DismissMessages(panel, 10000);
+#if defined(_WIN64)
+    const std::wstring expected = L"Recorder cannot start: xxx";
+#else
+    const std::wstring expected = L"External exception in module 'throw.dll'.";
+#endif
+    EXPECT_EQ(texts, std::vector<std::wstring>{expected});
+    // The next plug-in still starts, and the panel runs on and ends as usual.
+    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
+    EXPECT_TRUE(::IsWindow(panel.Window()));
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
 TEST(PluginHost, ScanReportsNamelessAndUnloadableLibraries) {
     Panel panel({}, [](const TempDir& d) {
         PutPlugins(d, {{L"noname.dll", L"noname"}});
