@@ -21,5 +21,5 @@ echo "=== fuzz"
 bash tools/fuzz.sh || status=1
 # === end fuzz
 echo "=== tests: x64"
-ctest --preset x64 -j2 || status=1
+ctest --preset x64 || status=1
 exit $status
