@@ -42,7 +42,7 @@ TEST(DragArrange, ThePointGivesTheCellOfTheGrid) {
     const Case cases[] = {
         {1, 1, 0},       {36, 36, 0},     {37, 1, 1},    {0, 0, 0},      // the border counts for the first cell
         {252, 1, 6},     {258, 20, 6},    {1, 37, 7},    {40, 40, 8},    // the right margin, the second row
-        {250, 149, 27},  {-1, 5, -1},     {5, -1, -1},   {260, 5, -1},   {5, 150, -1},
+        {250, 149, 34},  {-1, 5, -1},     {5, -1, -1},   {260, 5, -1},   {5, 150, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(CellAtPoint(c.X, c.Y, 7, 260, 150), c.Cell) << c.X << "," << c.Y;
     EXPECT_EQ(CellAtPoint(100, 100, 0, 260, 150), 2) << "a damaged row length counts as one column";
