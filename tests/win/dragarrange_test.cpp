@@ -142,8 +142,8 @@ TEST(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell) 
     EXPECT_EQ(TagOf(panel, L"b1"), 0);
     EXPECT_EQ(TagOf(panel, L"b5"), 4);
 
-    // b2 dropped on an empty cell of the second row becomes the last.
-    PressAndMove(CellPoint(panel, 0), CellPoint(panel, 9));
+    // b2 dropped on the empty last cell of the row becomes the last.
+    PressAndMove(CellPoint(panel, 0), CellPoint(panel, 6));
     ASSERT_TRUE(WaitFor([&] { return ShownCells(panel) == std::vector<int>{0, 1, 2, 3}; }));
     Release();
     ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"b3", L"b4", L"b1", L"b5", L"b2"}; }));
