@@ -15,6 +15,8 @@ namespace {
 
 using Hints = std::vector<std::wstring>;
 
+bool g_held = false;  // the X pointer's left button is down
+
 std::string Pos(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string N(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
@@ -41,13 +43,21 @@ Hints HintsOf(const std::vector<ButtonView>& buttons) {
     return out;
 }
 
-// The shown buttons (the dragged one is hidden while it is in the air) in cell order.
-Hints Shown(Panel& panel) { return HintsOf(ShownButtons(panel)); }
+// The visible buttons of the shown tab (the dragged one is hidden while it is in the air),
+// in cell order.
+std::vector<ButtonView> Visible(Panel& panel) {
+    std::vector<ButtonView> out;
+    for (const auto& b : ShownButtons(panel))
+        if (::IsWindowVisible(b.window)) out.push_back(b);
+    return out;
+}
 
-// The cells the shown buttons stand in, in cell order.
+Hints Shown(Panel& panel) { return HintsOf(Visible(panel)); }
+
+// The cells they stand in, in cell order.
 std::vector<int> ShownCells(Panel& panel) {
     std::vector<int> cells;
-    for (const auto& b : ShownButtons(panel)) cells.push_back((b.rect.top - 1) / 36 * 7 + (b.rect.left - 1) / 36);
+    for (const auto& b : Visible(panel)) cells.push_back((b.rect.top - 1) / 36 * 7 + (b.rect.left - 1) / 36);
     return cells;
 }
 
@@ -75,11 +85,28 @@ bool DragImageShown(Panel& panel) {
     return image && ::IsWindowVisible(image);
 }
 
-// Presses the left button at `from` and moves in small steps to `to`, the button held.
+// What the screen shows once it holds still.
+std::vector<uint32_t> StillPicture(const RECT& r) {
+    std::vector<uint32_t> now, before;
+    WaitFor([&] {
+        before.swap(now);
+        now = CaptureScreen(r);
+        return now == before;
+    });
+    return now;
+}
+
+// Presses the left button on the button at `from` and moves in small steps to `to`, the
+// button held. The press waits until the button lights under the pointer: then the panel's
+// window is on the X screen and the press reaches it.
 void PressAndMove(POINT from, POINT to) {
-    // Moved there from aside: a press without a motion before it may not reach the window.
-    ASSERT_EQ(Xdotool("mousemove " + Pos(from.x - 4, from.y) + " mousemove " + Pos(from.x, from.y) + " mousedown 1"),
-              0);
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    const RECT button{from.x - 20, from.y - 20, from.x + 20, from.y + 20};  // with its frame
+    const std::vector<uint32_t> idle = StillPicture(button);
+    ASSERT_TRUE(MovePointerInto(from.x, from.y, [&] { return CaptureScreen(button) != idle ? 1 : 0; }))
+        << "the button does not light under the pointer";
+    ASSERT_EQ(Xdotool("mousedown 1"), 0);
+    g_held = true;
     std::string steps;
     const int n = 8;
     for (int i = 1; i <= n; ++i)
@@ -89,6 +116,7 @@ void PressAndMove(POINT from, POINT to) {
 
 void Release() {
     ASSERT_EQ(Xdotool("mouseup 1"), 0);
+    g_held = false;
 }
 
 std::vector<std::wstring> SavedHints(Panel& panel) {
@@ -119,7 +147,15 @@ constexpr size_t kUndoMoveRow = 3;  // "Добавить", "Редактиров
 
 }  // namespace
 
-TEST(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell) {
+// A test that stopped in the middle of a drag leaves no button held for the next.
+class DragArrange : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (g_held) Release();
+    }
+};
+
+TEST_F(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell) {
     TempDir work;
     const std::wstring rec = CopyRecorder(work.Path());
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings(rec, 5, false)); });
@@ -153,9 +189,8 @@ TEST(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell) 
     EXPECT_TRUE(WaitFor([&] { return SavedHints(panel) == Hints{L"b3", L"b4", L"b1", L"b5", L"b2"}; }));
 
     // The moved b1, in its new cell, opens its own target.
-    ASSERT_EQ(Xdotool("mousemove " + Pos(CellPoint(panel, 2).x - 4, CellPoint(panel, 2).y) + " mousemove " +
-                      Pos(CellPoint(panel, 2).x, CellPoint(panel, 2).y) + " click 1"),
-              0);
+    PressAndMove(CellPoint(panel, 2), CellPoint(panel, 2));
+    Release();
     std::vector<LaunchRecord> records;
     ASSERT_TRUE(WaitFor([&] { return !(records = LaunchRecords(work.Path())).empty(); }, 15000));
     ASSERT_EQ(records.size(), 1u);
@@ -165,7 +200,7 @@ TEST(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell) 
     EXPECT_EQ(SavedHints(panel), (Hints{L"b3", L"b4", L"b1", L"b5", L"b2"}));
 }
 
-TEST(DragArrange, APressMovedLessThanTheDragDistanceIsAClick) {
+TEST_F(DragArrange, APressMovedLessThanTheDragDistanceIsAClick) {
     TempDir work;
     const std::wstring rec = CopyRecorder(work.Path());
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings(rec, 3, false)); });
@@ -196,7 +231,7 @@ TEST(DragArrange, APressMovedLessThanTheDragDistanceIsAClick) {
     EXPECT_EQ(panel.Close(), 0u);
 }
 
-TEST(DragArrange, ButtonDroppedOnTheTabBarAfterTheWheelChoseATabMovesThereAndTheMenuUndoesIt) {
+TEST_F(DragArrange, ButtonDroppedOnTheTabBarAfterTheWheelChoseATabMovesThereAndTheMenuUndoesIt) {
     TempDir work;
     const std::wstring rec = CopyRecorder(work.Path());
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings(rec, 3, true)); });
@@ -249,7 +284,7 @@ TEST(DragArrange, ButtonDroppedOnTheTabBarAfterTheWheelChoseATabMovesThereAndThe
     EXPECT_EQ(SavedHints(panel), (Hints{L"b1", L"b2", L"b3", L"s1", L"s2"}));
 }
 
-TEST(DragArrange, ButtonDroppedOnATabsEntryOfTheTabMenuMovesThere) {
+TEST_F(DragArrange, ButtonDroppedOnATabsEntryOfTheTabMenuMovesThere) {
     TempDir work;
     const std::wstring rec = CopyRecorder(work.Path());
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings(rec, 3, true)); });
