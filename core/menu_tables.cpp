@@ -26,6 +26,8 @@ bool IsEnabled(Rule rule, const MenuState& s) {
         return s.PluginUnderPointer;
     case Rule::AlarmUnderPointer:
         return s.AlarmUnderPointer;
+    case Rule::MoveToUndo:
+        return s.MoveToUndo;
     }
     return false;
 }
@@ -55,6 +57,7 @@ constexpr Entry kButtonEntries[] = {
     {L"Редактировать", kCmdEditButton, Rule::OnButton},
     {L"Удалить", kCmdDeleteButton, Rule::OnButton},
     {L"Отменить удаление", kCmdUndoDelete, Rule::Always, nullptr, true},
+    {L"Отменить перемещение", kCmdUndoMove, Rule::MoveToUndo},
     Separator,
     {L"Свойства", kCmdButtonProperties, Rule::OnFileOrFolder},
     Separator,

@@ -18,6 +18,7 @@ enum : unsigned {
     kCmdAddFolder = 104,         // "Папку"
     kCmdAddLink = 105,           // "Интернет-ссылку"
     kCmdHidePanel = 106,         // "Свернуть"
+    kCmdUndoMove = 107,          // "Отменить перемещение": puts the button dragged last back
     kCmdSettings = 110,          // "Настройки": the settings window
     kCmdControlPanel = 111,      // "Панель управления"
     kCmdExit = 120,              // "Выход"
@@ -63,6 +64,7 @@ struct MenuState {
     bool PluginUnderPointer = false; // the plug-in menu was opened on a plug-in's line
     bool PluginRunning = false;      // ... and that plug-in runs
     bool AlarmUnderPointer = false;  // the alarm menu was opened on an alarm's row
+    bool MoveToUndo = false;         // a button was dragged to another place and nothing changed since
 };
 
 enum class Rule {
@@ -76,6 +78,7 @@ enum class Rule {
     PluginRunning,        // "Остановить"
     PluginUnderPointer,   // "Описание"
     AlarmUnderPointer,
+    MoveToUndo,           // "Отменить перемещение"
 };
 
 bool IsEnabled(Rule rule, const MenuState& state);

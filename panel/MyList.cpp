@@ -181,6 +181,9 @@ void Launcher::MakeButton(int index) {
     }
     const uint64_t id = item.Id;
     button->OnClick = [this, id] { host_.ButtonClicked(model_.ItemIndex(id)); };
+    button->OnDragStart = [this, id](POINT from) {
+        return host_.ButtonDragStarted && host_.ButtonDragStarted(model_.ItemIndex(id), from);
+    };
     if (host_.Tips) host_.Tips->Add(button->Handle());
     view.Button = std::move(button);
     // Straight into its cell, not first at the page's corner.

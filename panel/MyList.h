@@ -30,6 +30,9 @@ struct PanelHost {
     std::function<void(HWND buttonOrPage, POINT screen)> PageMenu;
     // After every change of a tab or button.
     std::function<void()> Changed;
+    // A button is being dragged (it left the drag rectangle of its press); answers
+    // whether the drag was taken over.
+    std::function<bool(int tag, POINT pressScreen)> ButtonDragStarted;
 };
 
 class Launcher {
@@ -40,6 +43,7 @@ public:
     int TabCount() const { return model_.TabCount(); }
     int ItemCount() const { return model_.ItemCount(); }
     int ActiveTab() const { return activeTab_; }
+    int IconsPerRow() const { return host_.IconsPerRow(); }
     const std::wstring& TabName(int index) const { return model_.Tab(index).Name; }
     const ButtonData& Item(int index) const { return model_.Item(index).Data; }
     uint64_t ItemId(int index) const { return model_.Item(index).Id; }
@@ -72,6 +76,19 @@ public:
     void RemoveAll();                    // at shut-down
     // Buttons and pages whose windows could not be made since the last call.
     int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }
+
+    // Arranging by dragging (MyListMove.cpp).
+    // Moves a button to a cell of a tab (the same or another); the others close up behind
+    // it and make room where it lands. Its index, and so its tag, stay.
+    bool MoveItem(int index, int toTab, int toSlot);
+    HWND ButtonWindow(int index) const;  // null when it has none (yet)
+    HWND PageWindow(int tab) const;
+    // The tab whose entry in the tab menu has this id; -1 for other entries.
+    int TabOfMenuItem(UINT id) const;
+    // While a button is dragged: the tab's other buttons stand around a free cell `gap`
+    // (-1: closed up), the dragged one hidden. EndGap puts every button back in its cell.
+    void ShowGap(int tab, int draggedIndex, int gap);
+    void EndGap(int tab, int draggedIndex);
 
 private:
     struct TabView {

@@ -249,13 +249,16 @@ void TfrmMain::CreateControls() {
     // Any change but the putting back ends what can be put back; every change is saved soon.
     host.Changed = [this] {
         if (!restoring_) ForgetDeletion();
+        if (buttonDrag_) buttonDrag_->ModelChanged();
         SettingsChanged();
     };
     host.PageMenu = [this](HWND source, POINT pt) {
         menuButton_ = source;
         pmuButtons.Popup(hwnd_, pt.x, pt.y);
     };
+    host.ButtonDragStarted = [this](int tag, POINT from) { return buttonDrag_ && buttonDrag_->Start(tag, from); };
     model_ = std::make_unique<Launcher>(std::move(host));
+    buttonDrag_ = std::make_unique<ButtonDrag>(*model_, hwnd_, pnlActivePanel.Handle(), pmuPanels);
 }
 
 void TfrmMain::LayoutButtonArea() {
@@ -541,7 +544,11 @@ void TfrmMain::RunMessage(MSG& m) {
     if (m.message == WM_KEYDOWN && m.wParam == 'Z' && (::GetKeyState(VK_CONTROL) & 0x8000) &&
         !(::GetKeyState(VK_MENU) & 0x8000) && (m.hwnd == hwnd_ || ::IsChild(hwnd_, m.hwnd)) &&
         m.hwnd != edtPanelRename) {
-        UndoDeletion();
+        // Whichever change came last: a move and a deletion each end what the other kept.
+        if (buttonDrag_ && buttonDrag_->CanUndo())
+            buttonDrag_->UndoMove();
+        else
+            UndoDeletion();
         return;
     }
     std::wstring error;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "ButtonDrag.h"
 #include "CdMenu.h"
 #include "FileIo.h"
 #include "Controls.h"
@@ -122,6 +123,7 @@ private:
     HWND app_;
     std::vector<std::wstring> args_;
     std::unique_ptr<Launcher> model_;
+    std::unique_ptr<ButtonDrag> buttonDrag_;  // goes before the model it moves buttons of
     ui::CommandRegistry commands_;
     ui::Tooltips tips_;
     ui::TMyPanel Panel2, Panel1, pnlActivePanel;

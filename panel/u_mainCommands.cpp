@@ -54,6 +54,7 @@ void TfrmMain::pmuButtonsPopup() {
     menus::MenuState state;
     state.OnButton = tag >= 0;
     state.LinkButton = state.OnButton && model_->Item(tag).Kind == kKindLink;
+    state.MoveToUndo = buttonDrag_ && buttonDrag_->CanUndo();
     ui::ApplyRules(pmuButtons, menus::kButtonMenu, state);
 }
 
@@ -153,6 +154,9 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         return true;
     case kCmdUndoDelete:
         UndoDeletion();
+        return true;
+    case kCmdUndoMove:
+        if (buttonDrag_) buttonDrag_->UndoMove();
         return true;
     case kCmdButtonProperties:
         if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Item(tag).Target);

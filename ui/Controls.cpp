@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "drag_arrange.h"
+
 namespace qb::ui {
 
 // A message-only window that answers the tips' TTN_GETDISPINFO: the control's own text
@@ -181,6 +183,15 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             ::TrackMouseEvent(&tme);
             Invalidate();
         }
+        if (pressed_ && OnDragStart && (wParam & MK_LBUTTON) &&
+            IsDragMove(GET_X_LPARAM(lParam) - pressAt_.x, GET_Y_LPARAM(lParam) - pressAt_.y,
+                       ::GetSystemMetrics(SM_CXDRAG), ::GetSystemMetrics(SM_CYDRAG))) {
+            POINT from = pressAt_;
+            ::ClientToScreen(hwnd_, &from);
+            pressed_ = false;
+            Invalidate();
+            if (!OnDragStart(from) && ::GetCapture() == hwnd_) ::ReleaseCapture();
+        }
         return 0;
     case WM_MOUSELEAVE:
         hot_ = false;
@@ -189,6 +200,7 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         pressed_ = true;
+        pressAt_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ::SetCapture(hwnd_);
         Invalidate();
         return 0;

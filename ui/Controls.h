@@ -48,6 +48,9 @@ public:
     HICON Icon() const { return icon_; }
     int Slot = 0;
     ClickHandler OnClick;
+    // The pointer left the system's drag rectangle with the left button held: the press
+    // is a drag, no click. Answers whether someone took the drag over (and the capture).
+    std::function<bool(POINT pressScreen)> OnDragStart;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -57,6 +60,7 @@ private:
     HICON icon_ = nullptr;
     bool hot_ = false;
     bool pressed_ = false;
+    POINT pressAt_{};  // client point of the left press
 };
 
 // A panel: plain background, optional single-line border or bevels.

@@ -37,6 +37,7 @@ std::vector<MenuCase> Cases() {
           {L"-"},
           {L"Редактировать", kCmdEditButton},
           {L"Удалить", kCmdDeleteButton},
+          {L"Отменить перемещение", kCmdUndoMove},
           {L"-"},
           {L"Свойства", kCmdButtonProperties},
           {L"-"},
@@ -164,8 +165,8 @@ TEST(MenuTables, PuttingBackADeletionIsOfferedRightAfterTheEntryThatDeleted) {
         EXPECT_EQ(optional, 1);
     }
     // Entries after it move down one place while it is there.
-    EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel), 7);
-    EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel, true), 8);
+    EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel), 8);
+    EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel, true), 9);
     EXPECT_EQ(PositionOf(kButtonMenu, 9999), -1);
 }
 
@@ -189,6 +190,10 @@ TEST(MenuTables, EnablingRulesOverTheStatesEachMenuMeets) {
     MenuState onLink = onFile;
     onLink.LinkButton = true;
     MenuState onPage;  // an empty part of a tab page
+    MenuState movedOnFile = onFile;  // a button was dragged to another place
+    movedOnFile.MoveToUndo = true;
+    MenuState movedOnPage;
+    movedOnPage.MoveToUndo = true;
     MenuState suspendOnly;
     suspendOnly.SuspendAllowed = true;
     MenuState hibernateOnly;
@@ -212,6 +217,11 @@ TEST(MenuTables, EnablingRulesOverTheStatesEachMenuMeets) {
         {"file or folder button", &kButtonMenu, onFile, U({L"Редактировать", L"Удалить", L"Свойства", L"Свернуть"})},
         {"link button", &kButtonMenu, onLink, U({L"Редактировать", L"Удалить", L"Свернуть"})},
         {"empty part of a page", &kButtonMenu, onPage, U({L"Свернуть"})},
+        {"a move to undo, on a button", &kButtonMenu, movedOnFile,
+         U({L"Редактировать", L"Удалить", L"Отменить перемещение", L"Свойства", L"Свернуть"})},
+        {"a move to undo, on the page", &kButtonMenu, movedOnPage, U({L"Отменить перемещение", L"Свернуть"})},
+        {"a move to undo, the tab menu", &kTabMenu, movedOnPage,
+         U({L"Добавить закладку", L"Удалить закладку", L"Свойства закладки"})},
         {"stand-by only", &kPowerMenu, suspendOnly,
          U({L"Выключить компьютер", L"Перезагрузить компьютер", L"Завершение сеанса пользователя", L"Ждущий режим"})},
         {"hibernation only", &kPowerMenu, hibernateOnly,

@@ -65,6 +65,7 @@ TEST(MenuTables, ButtonMenuShowsItsEntriesAndEnablesThemByTheButton) {
                                    {L"-"},
                                    {L"Редактировать", qb::kCmdEditButton},
                                    {L"Удалить", qb::kCmdDeleteButton},
+                                   {L"Отменить перемещение", qb::kCmdUndoMove},
                                    {L"-"},
                                    {L"Свойства", qb::kCmdButtonProperties},
                                    {L"-"},
@@ -75,7 +76,8 @@ TEST(MenuTables, ButtonMenuShowsItsEntriesAndEnablesThemByTheButton) {
     onLink.OnButton = true;
     onLink.LinkButton = true;
     qb::ui::ApplyRules(menu, qb::menus::kButtonMenu, onLink);
-    expected[5].Enabled = false;  // "Свойства" of a link
+    expected[4].Enabled = false;  // "Отменить перемещение": nothing was moved
+    expected[6].Enabled = false;  // "Свойства" of a link
     EXPECT_EQ(Read(menu.Handle()), expected);
     qb::ui::ApplyRules(menu, qb::menus::kButtonMenu, qb::menus::MenuState{});
     expected[2].Enabled = expected[3].Enabled = false;  // an empty part of the page
