@@ -37,6 +37,8 @@ bool KeysMatch(MouseTrigger trigger, KeysHeld k) {
 
 }  // namespace
 
+bool MiddleButtonTrigger::Counts(KeysHeld keys) const { return KeysMatch(options_.Trigger, keys); }
+
 TriggerAnswer MiddleButtonTrigger::Press(Point at, KeysHeld keys, bool excluded, std::uint32_t nowMs) {
     // A press under way cannot be followed by another without its release; a release
     // that never came (the hook was off meanwhile) must not keep anything.

@@ -58,6 +58,8 @@ public:
     // The hook must report middle releases too: some press may have been held back.
     bool ReportsReleases() const;
 
+    // Whether a middle press with these keys is a trigger's press at all.
+    bool Counts(KeysHeld keys) const;
     // A middle press; excluded: the window under the pointer is an excluded program's.
     TriggerAnswer Press(Point at, KeysHeld keys, bool excluded, std::uint32_t nowMs);
     TriggerAnswer Release();

@@ -155,3 +155,11 @@ TEST(MouseTrigger, CaptionsAreDistinctAndInOrder) {
     EXPECT_EQ(seen.size(), static_cast<size_t>(kMouseTriggerCount));
     EXPECT_EQ(MouseTriggerCaption(MouseTrigger::Middle), L"Средняя кнопка") << "the default comes first";
 }
+
+TEST(MouseTrigger, CountsTellsWhetherAPressIsWorthLookingUp) {
+    EXPECT_TRUE(Made(MouseTrigger::Middle).Counts(kNoKeys));
+    EXPECT_TRUE(Made(MouseTrigger::HoldMiddle).Counts(kAlt));
+    EXPECT_TRUE(Made(MouseTrigger::ShiftMiddle).Counts(kShift));
+    EXPECT_FALSE(Made(MouseTrigger::ShiftMiddle).Counts(kNoKeys));
+    EXPECT_FALSE(Made(MouseTrigger::AltMiddle).Counts(kCtrl));
+}

@@ -1,0 +1,192 @@
+// What shows the panel from the mouse, with real X input over another program that
+// counts the presses and releases it gets: the middle button with Ctrl, Shift or Alt,
+// holding it still, and the option that keeps the showing click from the program.
+#include "harness_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+using namespace qbt;
+
+namespace {
+
+struct Counts {
+    int left = -1, middle = -1, right = -1, moves = -1, middleUp = -1;
+};
+Counts ReadCounts(HWND target) {
+    Counts c;
+    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
+            &c.middleUp);
+    return c;
+}
+
+// The trigger's section of the settings file (after the tabs).
+std::string TriggerSection(int trigger, bool swallow) {
+    return "\x04" "Mouse Trigger\r\n" + std::to_string(trigger) + "\r\n" + (swallow ? "TRUE" : "FALSE") + "\r\n";
+}
+
+// Hook on, hotkey off, kept on top (outside left clicks do not hide it), one empty tab.
+std::string PanelFile(const std::string& trailer, const std::wstring& excluded = {}) {
+    std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nTRUE\r\nFALSE\r\n"
+                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n";
+    if (!excluded.empty()) s += std::string(excluded.begin(), excluded.end()) + "\r\n";
+    return s + "\x04" "Items List\r\n\x02\r\nTab\r\n" + trailer;
+}
+
+// Where the trigger is used, and a spot far from any panel shown there.
+constexpr int kX = 700, kY = 500;
+constexpr int kAsideX = 150, kAsideY = 150;
+const std::string kAt = "mousemove " + std::to_string(kX) + " " + std::to_string(kY) + " ";
+const std::string kAside = "mousemove " + std::to_string(kAsideX) + " " + std::to_string(kAsideY) + " ";
+
+class TriggerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(backdrop.Window()); }
+    void TearDown() override {
+        if (panel && panel->Proc().Running()) panel->Close();
+    }
+
+    void Start(const std::string& file) {
+        if (panel && panel->Proc().Running()) {
+            EXPECT_EQ(panel->Close(), 0u);
+        }
+        panel = std::make_unique<Panel>(std::vector<std::wstring>{},
+                                        [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", file); });
+        ASSERT_TRUE(panel->Window());
+        ASSERT_TRUE(MovePointerInto(kX, kY, [&] { return ReadCounts(backdrop.Window()).moves; }));
+        Hide();
+    }
+    void Hide() {
+        ::ShowWindow(panel->Window(), SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return !Shown(); }));
+    }
+    bool Shown() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
+    // Waits until the panel has handled everything queued for it.
+    void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000); }
+    Counts Now() const { return ReadCounts(backdrop.Window()); }
+
+    // Runs the xdotool actions, then a left click aside as a mark: once the program has
+    // counted it, it has handled every press and release before it. Answers how many
+    // middle presses and releases it got from the actions.
+    std::pair<int, int> Reached(const std::string& actions) {
+        const Counts before = Now();
+        EXPECT_EQ(Xdotool(actions + " " + kAside + "click 1"), 0);
+        EXPECT_TRUE(WaitFor([&] { return Now().left > before.left; })) << "the mark did not arrive";
+        Settle();
+        const Counts now = Now();
+        return {now.middle - before.middle, now.middleUp - before.middleUp};
+    }
+
+    ClickTarget backdrop{0, 0, 1024, 768};  // the whole screen: every click lands on a program
+    std::unique_ptr<Panel> panel;
+};
+
+class MouseTrigger : public TriggerFixture {};
+
+}  // namespace
+
+TEST_F(MouseTrigger, EachModifierTriggerShowsOnlyWithItsOwnKey) {
+    struct Case {
+        int trigger;
+        const char* key;
+        const char* otherKey;
+    };
+    for (const Case c : {Case{1, "ctrl", "shift"}, Case{2, "shift", "alt"}, Case{3, "alt", "ctrl"}}) {
+        SCOPED_TRACE(c.key);
+        Start(PanelFile(TriggerSection(c.trigger, false)));
+        const std::string with = std::string("keydown ") + c.key + " click 2 keyup " + c.key + " ";
+        const std::string withOther = std::string("keydown ") + c.otherKey + " click 2 keyup " + c.otherKey + " ";
+        const std::string withBoth = std::string("keydown ") + c.key + " keydown " + c.otherKey + " click 2 keyup " +
+                                     c.otherKey + " keyup " + c.key + " ";
+        for (const std::string& alone : {std::string("click 2 "), withOther, withBoth}) {
+            EXPECT_EQ(Reached(kAt + alone), (std::pair{1, 1})) << alone << ": the program has the click";
+            EXPECT_FALSE(Shown()) << alone;
+        }
+        EXPECT_EQ(Reached(kAt + with), (std::pair{1, 1})) << "shown, and the program still has the click";
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(Reached(kAside + "click 2 "), (std::pair{1, 1}));
+        EXPECT_TRUE(Shown()) << "a plain middle click does not hide it either";
+        EXPECT_EQ(Reached(kAside + with), (std::pair{1, 1}));
+        EXPECT_FALSE(Shown()) << "the trigger hides it again";
+    }
+    // The default: the middle button shows with or without keys, as it always has.
+    Start(PanelFile(""));
+    EXPECT_EQ(Reached(kAt + "keydown ctrl click 2 keyup ctrl"), (std::pair{1, 1}));
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+}
+
+// Off (the default) every click reaches the program; on, the press and the release that
+// show or hide the panel do not, and other middle clicks still do.
+TEST_F(MouseTrigger, ShowingClickIsKeptFromTheProgramOnlyWithTheOption) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "passed on");
+        Start(PanelFile(kept ? TriggerSection(0, true) : ""));
+        const std::pair reached = kept ? std::pair{0, 0} : std::pair{1, 1};
+        EXPECT_EQ(Reached(kAt + "click 2"), reached) << "the click that shows";
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(Reached(kAside + "click 2"), reached) << "the click that hides";
+        EXPECT_FALSE(Shown());
+    }
+    // With a modifier trigger a plain middle click is no trigger: it reaches the program.
+    Start(PanelFile(TriggerSection(1, true)));
+    EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Reached(kAt + "keydown ctrl click 2 keyup ctrl"), (std::pair{0, 0}));
+    EXPECT_TRUE(Shown());
+}
+
+// Held still for a moment the middle button shows the panel and the program gets
+// nothing; a short click reaches the program whole, a little later; a drag goes to the
+// program as soon as it is one.
+TEST_F(MouseTrigger, HoldingShowsAndAShortClickOrADragReachesTheProgram) {
+    Start(PanelFile(TriggerSection(4, false)));
+    Counts before = Now();
+    ASSERT_EQ(Xdotool(kAt + "click 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }))
+        << "the short click was not given to the program";
+    Settle();
+    EXPECT_FALSE(Shown());
+
+    ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Shown(); })) << "held still, it shows";
+    EXPECT_EQ(Reached("mouseup 2"), (std::pair{0, 0})) << "the hold is the panel's alone";
+    EXPECT_TRUE(Shown());
+
+    before = Now();
+    ASSERT_EQ(Xdotool(kAside + "click 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }));
+    Settle();
+    EXPECT_TRUE(Shown()) << "a short click does not hide it";
+
+    ASSERT_EQ(Xdotool(kAside + "mousedown 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Shown(); })) << "held again, it hides";
+    EXPECT_EQ(Reached("mouseup 2"), (std::pair{0, 0}));
+
+    before = Now();
+    ASSERT_EQ(Xdotool(kAt + "mousedown 2 mousemove " + std::to_string(kX + 30) + " " + std::to_string(kY + 30)), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the drag's press reaches the program";
+    EXPECT_EQ(Now().middleUp, before.middleUp) << "while the button is still down";
+    ASSERT_EQ(Xdotool("mouseup 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middleUp == before.middleUp + 1; }));
+    Settle();
+    EXPECT_FALSE(Shown()) << "a drag never shows the panel";
+}
+
+// Over an excluded program the press is not held back at all.
+TEST_F(MouseTrigger, HoldOverAnExcludedProgramReachesItAtOnce) {
+    wchar_t path[MAX_PATH];
+    DWORD n = MAX_PATH;
+    ASSERT_TRUE(::QueryFullProcessImageNameW(backdrop.Proc().Handle(), 0, path, &n));
+    Start(PanelFile(TriggerSection(4, true), std::wstring(path, n)));
+    const Counts before = Now();
+    ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the press waited for the hold";
+    ASSERT_EQ(Xdotool("mouseup 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middleUp == before.middleUp + 1; }));
+    Settle();
+    EXPECT_FALSE(Shown());
+}
