@@ -31,14 +31,23 @@ inline bool Replayed(LPARAM info) {
     return mouse && mouse->dwExtraInfo == QB_REPLAYED_INPUT;
 }
 
+inline void NotePressPoint(TSharedHookData* block, LPARAM info) {
+    if (const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info)) {
+        block->PressX = mouse->pt.x;
+        block->PressY = mouse->pt.y;
+    }
+}
+
 // Nonzero keeps the event from the window it was meant for.
 constexpr LRESULT kSwallow = 1;
 
-inline LRESULT HandleMouseEvent(const TSharedHookData* block, int code, WPARAM message, LPARAM info) {
+inline LRESULT HandleMouseEvent(TSharedHookData* block, int code, WPARAM message, LPARAM info) {
     if (!block) return CallNextHookEx(nullptr, code, message, info);
     switch (Classify(code, static_cast<unsigned>(message), block->OnTop, block->ReportRelease)) {
     case Report::ShowPanel:
-        if (!Replayed(info) && Notify(block, WM_SHOWPANEL, message, code)) return kSwallow;
+        if (Replayed(info)) break;
+        NotePressPoint(block, info);
+        if (Notify(block, WM_SHOWPANEL, message, code)) return kSwallow;
         break;
     case Report::OfferRelease:
         if (!Replayed(info) && Notify(block, WM_MIDDLERELEASE, message, code)) return kSwallow;

@@ -28,13 +28,18 @@ struct TSharedHookData {
     // Written by the panel through its own view of the block (the exports stay four).
     BYTE ReportRelease;  // nonzero: middle releases go to the panel as WM_MIDDLERELEASE
     BYTE Reserved[3];
+    // Where the middle press was, written by the hook just before it reports the press:
+    // by the time the panel handles it the pointer may have moved on (a quick drag).
+    LONG PressX;
+    LONG PressY;
 };
 #pragma pack(pop)
-static_assert(sizeof(TSharedHookData) == 16, "the shared block is 16 bytes");
+static_assert(sizeof(TSharedHookData) == 24, "the shared block is 24 bytes");
 static_assert(offsetof(TSharedHookData, PanelWindow) == 0, "PanelWindow at 0");
 static_assert(offsetof(TSharedHookData, HookHandle) == 4, "HookHandle at 4");
 static_assert(offsetof(TSharedHookData, OnTop) == 8, "OnTop at 8");
 static_assert(offsetof(TSharedHookData, ReportRelease) == 12, "the first 12 bytes as they always were");
+static_assert(offsetof(TSharedHookData, PressX) == 16, "PressX at 16");
 
 // Booleans cross the boundary as one byte (0 false, nonzero true); WINAPI on both ends.
 extern "C" {

@@ -25,13 +25,13 @@ void GiveBack(bool withRelease) {
     ::SendInput(withRelease ? 2 : 1, input, sizeof(INPUT));
 }
 
-// The bytes after the first 12 of the hook's block are the panel's to write, through a
-// view of its own: the library keeps its four exports.
-void SetReportRelease(bool on) {
-    ui::UniqueHandle mapping(::OpenFileMappingA(FILE_MAP_WRITE, FALSE, QB_HOOK_MAPPING_NAME));
-    if (!mapping) return;  // no block, no hook: nothing would be reported anyway
-    ui::UniqueView view(::MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
-    if (view) static_cast<TSharedHookData*>(view.get())->ReportRelease = on ? 1 : 0;
+// The bytes after the first 12 of the hook's block, through a view of the panel's own:
+// the library keeps its four exports. Opened once; null without a block (no hook).
+TSharedHookData* BlockTail() {
+    static const ui::UniqueHandle mapping(::OpenFileMappingA(FILE_MAP_WRITE | FILE_MAP_READ, FALSE, QB_HOOK_MAPPING_NAME));
+    static const ui::UniqueView view(mapping ? ::MapViewOfFile(mapping.get(), FILE_MAP_WRITE | FILE_MAP_READ, 0, 0, 0)
+                                             : nullptr);
+    return static_cast<TSharedHookData*>(view.get());
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void SetReportRelease(bool on) {
 void TfrmMain::ApplyTrigger() {
     ::KillTimer(hwnd_, kTimerHold);
     trigger_.SetOptions(Opt.Trigger);
-    SetReportRelease(trigger_.ReportsReleases());
+    if (TSharedHookData* block = BlockTail()) block->ReportRelease = trigger_.ReportsReleases() ? 1 : 0;
 }
 
 LRESULT TfrmMain::OnMiddlePress() {
@@ -50,7 +50,10 @@ LRESULT TfrmMain::OnMiddlePress() {
     const KeysHeld keys = HeldKeys();
     // The owner of the window under the pointer is looked up only for a press that counts.
     const bool excluded = trigger_.Counts(keys) && IsExcluded(p);
-    const TriggerAnswer a = trigger_.Press(Point{p.x, p.y}, keys, excluded, now);
+    // The hold is measured from where the press was, which the hook noted.
+    const TSharedHookData* block = BlockTail();
+    const Point pressedAt = block ? Point{block->PressX, block->PressY} : Point{p.x, p.y};
+    const TriggerAnswer a = trigger_.Press(pressedAt, keys, excluded, now);
     if (a.Action == TriggerAction::TogglePanel) TogglePanelAt(p);
     if (a.Action == TriggerAction::StartHold) ::SetTimer(hwnd_, kTimerHold, kHoldPollMs, nullptr);
     lastPressAnswer_ = a.Swallow ? 1 : 0;

@@ -83,59 +83,81 @@ protected:
     std::unique_ptr<Panel> panel;
 };
 
-class MouseTrigger : public TriggerFixture {};
+class MouseTrigger : public TriggerFixture {
+protected:
+    struct Key {
+        const char* name;  // as xdotool names it
+        int vk;
+    };
+    // Reached with keys held on the X keyboard. Each key change is waited for until the
+    // system has it: the key goes to the window with the focus, the click to the one
+    // under the pointer, and two programs need not take their input in order.
+    std::pair<int, int> ReachedWith(const std::vector<Key>& keys, const std::string& actions) {
+        for (const Key& k : keys) {
+            EXPECT_EQ(Xdotool(std::string("keydown ") + k.name), 0);
+            EXPECT_TRUE(WaitFor([&] { return (::GetAsyncKeyState(k.vk) & 0x8000) != 0; })) << k.name << " down";
+        }
+        const std::pair reached = Reached(actions);
+        for (const Key& k : keys) {
+            EXPECT_EQ(Xdotool(std::string("keyup ") + k.name), 0);
+            EXPECT_TRUE(WaitFor([&] { return (::GetAsyncKeyState(k.vk) & 0x8000) == 0; })) << k.name << " up";
+        }
+        return reached;
+    }
+};
 
 }  // namespace
 
 TEST_F(MouseTrigger, EachModifierTriggerShowsOnlyWithItsOwnKey) {
+    const Key ctrl{"ctrl", VK_CONTROL}, shift{"shift", VK_SHIFT}, alt{"alt", VK_MENU};
     struct Case {
         int trigger;
-        const char* key;
-        const char* otherKey;
+        Key key, other;
     };
-    for (const Case c : {Case{1, "ctrl", "shift"}, Case{2, "shift", "alt"}, Case{3, "alt", "ctrl"}}) {
-        SCOPED_TRACE(c.key);
+    for (const Case& c : {Case{1, ctrl, shift}, Case{2, shift, alt}, Case{3, alt, ctrl}}) {
+        SCOPED_TRACE(c.key.name);
         Start(PanelFile(TriggerSection(c.trigger, false)));
-        const std::string with = std::string("keydown ") + c.key + " click 2 keyup " + c.key + " ";
-        const std::string withOther = std::string("keydown ") + c.otherKey + " click 2 keyup " + c.otherKey + " ";
-        const std::string withBoth = std::string("keydown ") + c.key + " keydown " + c.otherKey + " click 2 keyup " +
-                                     c.otherKey + " keyup " + c.key + " ";
-        for (const std::string& alone : {std::string("click 2 "), withOther, withBoth}) {
-            EXPECT_EQ(Reached(kAt + alone), (std::pair{1, 1})) << alone << ": the program has the click";
-            EXPECT_FALSE(Shown()) << alone;
-        }
-        EXPECT_EQ(Reached(kAt + with), (std::pair{1, 1})) << "shown, and the program still has the click";
+        EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1})) << "alone: the program has the click";
+        EXPECT_EQ(ReachedWith({c.other}, kAt + "click 2"), (std::pair{1, 1})) << "with another key";
+        EXPECT_EQ(ReachedWith({c.key, c.other}, kAt + "click 2"), (std::pair{1, 1})) << "with one key more";
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(ReachedWith({c.key}, kAt + "click 2").first, 1) << "shown, and the program still has the press";
         EXPECT_TRUE(Shown());
-        EXPECT_EQ(Reached(kAside + "click 2 "), (std::pair{1, 1}));
+        EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{1, 1}));
         EXPECT_TRUE(Shown()) << "a plain middle click does not hide it either";
-        EXPECT_EQ(Reached(kAside + with), (std::pair{1, 1}));
+        EXPECT_EQ(ReachedWith({c.key}, kAside + "click 2"), (std::pair{1, 1}));
         EXPECT_FALSE(Shown()) << "the trigger hides it again";
     }
     // The default: the middle button shows with or without keys, as it always has.
     Start(PanelFile(""));
-    EXPECT_EQ(Reached(kAt + "keydown ctrl click 2 keyup ctrl"), (std::pair{1, 1}));
+    EXPECT_EQ(ReachedWith({ctrl}, kAt + "click 2").first, 1);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{1, 1}));
     EXPECT_FALSE(Shown());
 }
 
 // Off (the default) every click reaches the program; on, the press and the release that
-// show or hide the panel do not, and other middle clicks still do.
+// show or hide the panel do not, and other middle clicks still do. (The release of the
+// click that shows lands on the panel, which comes up under the pointer.)
 TEST_F(MouseTrigger, ShowingClickIsKeptFromTheProgramOnlyWithTheOption) {
     for (const bool kept : {false, true}) {
         SCOPED_TRACE(kept ? "kept" : "passed on");
         Start(PanelFile(kept ? TriggerSection(0, true) : ""));
-        const std::pair reached = kept ? std::pair{0, 0} : std::pair{1, 1};
-        EXPECT_EQ(Reached(kAt + "click 2"), reached) << "the click that shows";
+        // Passed on, the release goes to whichever window is under the pointer by then.
+        const std::pair shows = Reached(kAt + "click 2");
+        EXPECT_EQ(shows.first, kept ? 0 : 1) << "the click that shows";
+        if (kept) {
+            EXPECT_EQ(shows.second, 0);
+        }
         EXPECT_TRUE(Shown());
-        EXPECT_EQ(Reached(kAside + "click 2"), reached) << "the click that hides";
+        EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{kept ? 0 : 1, kept ? 0 : 1})) << "the click that hides";
         EXPECT_FALSE(Shown());
     }
     // With a modifier trigger a plain middle click is no trigger: it reaches the program.
     Start(PanelFile(TriggerSection(1, true)));
     EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(Reached(kAt + "keydown ctrl click 2 keyup ctrl"), (std::pair{0, 0}));
+    EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{0, 0}));
     EXPECT_TRUE(Shown());
 }
 
@@ -190,3 +212,4 @@ TEST_F(MouseTrigger, HoldOverAnExcludedProgramReachesItAtOnce) {
     Settle();
     EXPECT_FALSE(Shown());
 }
+
