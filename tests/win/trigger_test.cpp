@@ -213,3 +213,105 @@ TEST_F(MouseTrigger, HoldOverAnExcludedProgramReachesItAtOnce) {
     EXPECT_FALSE(Shown());
 }
 
+
+namespace {
+
+class TriggerSettings : public MouseTrigger {
+protected:
+    void Open() {
+        settings = OpenSettings(*panel);
+        ASSERT_TRUE(settings);
+        ASSERT_EQ(SelectSettingsTab(settings, 0), L"Системные");
+        const auto combos = Descendants(SettingsPage(settings, L"Системные"), L"ComboBox");
+        ASSERT_EQ(combos.size(), 1u);
+        choice = combos[0];
+    }
+    HWND Box(const std::wstring& caption) { return Descendant(settings, L"Button", caption); }
+    int Chosen() { return static_cast<int>(::SendMessageW(choice, CB_GETCURSEL, 0, 0)); }
+    // Opens the list with a real click and clicks the entry.
+    void Choose(int index) {
+        ASSERT_TRUE(ClickInside(choice));
+        ASSERT_TRUE(WaitFor([&] { return ::SendMessageW(choice, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+        RECT r;
+        ::GetWindowRect(choice, &r);
+        const int item = static_cast<int>(::SendMessageW(choice, CB_GETITEMHEIGHT, 0, 0));
+        ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 30) + " " +
+                          std::to_string(r.bottom + 1 + item * index + item / 2) + " click 1"),
+                  0);
+        ASSERT_TRUE(WaitFor([&] { return Chosen() == index; })) << "chose " << index << ", shows " << Chosen();
+    }
+    void SaveAndWaitClosed() {
+        PostClick(Descendant(settings, L"TLabel3D", L"Сохранить"));
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(settings) && Shown(); }));
+    }
+    std::string SavedFile() {
+        EXPECT_EQ(panel->Close(), 0u);
+        return ReadBytes(panel->Folder() / L"qbsettings.dat");
+    }
+
+    HWND settings = nullptr, choice = nullptr;
+    const std::wstring kKeep = L"Не передавать щелчок вызова программе под курсором";
+};
+
+}  // namespace
+
+TEST_F(TriggerSettings, ChoiceTakesEffectOnSaveAndComesBackFromTheFile) {
+    Start(PanelFile(""));
+    Open();
+    const std::vector<std::wstring> entries = {L"Средняя кнопка", L"Ctrl + средняя кнопка", L"Shift + средняя кнопка",
+                                               L"Alt + средняя кнопка", L"Удержание средней кнопки"};
+    ASSERT_EQ(::SendMessageW(choice, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        wchar_t text[64] = {};
+        ASSERT_LT(::SendMessageW(choice, CB_GETLBTEXTLEN, i, 0), 64);
+        ::SendMessageW(choice, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), entries[i]) << i;
+    }
+    EXPECT_EQ(Chosen(), 0) << "the middle button alone, as before";
+    HWND keep = Box(kKeep);
+    ASSERT_TRUE(keep);
+    EXPECT_FALSE(IsChecked(keep));
+    EXPECT_TRUE(::IsWindowEnabled(keep));
+
+    // A hold never reaches the program, so the option means nothing there; without the
+    // hook neither choice does.
+    Choose(4);
+    EXPECT_FALSE(::IsWindowEnabled(keep));
+    Choose(1);
+    EXPECT_TRUE(::IsWindowEnabled(keep));
+    SetChecked(Box(L"Показывать окно средней кнопкой"), false);
+    EXPECT_FALSE(::IsWindowEnabled(choice));
+    EXPECT_FALSE(::IsWindowEnabled(keep));
+    SetChecked(Box(L"Показывать окно средней кнопкой"), true);
+    EXPECT_TRUE(::IsWindowEnabled(choice));
+    SetChecked(keep, true);
+    SaveAndWaitClosed();
+
+    // In force at once: Ctrl with the middle button, and the program does not get that click.
+    Hide();
+    EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{0, 0}));
+    EXPECT_TRUE(Shown());
+
+    const std::string saved = SavedFile();
+    const std::string section = "\x04" "Mouse Trigger\r\n1\r\nTRUE\r\n";
+    ASSERT_GT(saved.size(), section.size());
+    EXPECT_EQ(saved.substr(saved.size() - section.size()), section) << "after the tabs";
+    EXPECT_NE(saved.find("\x02\r\nTab\r\n"), std::string::npos);
+
+    panel->Restart();
+    ASSERT_TRUE(panel->Window());
+    Open();
+    EXPECT_EQ(Chosen(), 1);
+    EXPECT_TRUE(IsChecked(Box(kKeep)));
+    // Back to the defaults: the file is again as it always was.
+    Choose(0);
+    SetChecked(Box(kKeep), false);
+    SaveAndWaitClosed();
+    const std::string back = SavedFile();
+    EXPECT_EQ(back.find("Mouse Trigger"), std::string::npos);
+    const std::string lastTab = "\x02\r\nTab\r\n";
+    ASSERT_GT(back.size(), lastTab.size());
+    EXPECT_EQ(back.substr(back.size() - lastTab.size()), lastTab) << "the file ends with the last tab";
+}
