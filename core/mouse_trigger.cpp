@@ -2,17 +2,6 @@
 
 namespace qb {
 
-std::wstring_view MouseTriggerCaption(MouseTrigger trigger) {
-    switch (trigger) {
-    case MouseTrigger::Middle: return L"Средняя кнопка";
-    case MouseTrigger::CtrlMiddle: return L"Ctrl + средняя кнопка";
-    case MouseTrigger::ShiftMiddle: return L"Shift + средняя кнопка";
-    case MouseTrigger::AltMiddle: return L"Alt + средняя кнопка";
-    case MouseTrigger::HoldMiddle: return L"Удержание средней кнопки";
-    }
-    return {};
-}
-
 void MiddleButtonTrigger::SetOptions(const TriggerOptions& options) {
     options_ = options;
     state_ = State::Idle;

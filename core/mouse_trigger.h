@@ -3,7 +3,6 @@
 // back, or given back later as they were.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "placement.h"
 
@@ -19,9 +18,6 @@ enum class MouseTrigger : std::uint8_t {
 };
 constexpr int kMouseTriggerCount = 5;
 constexpr std::uint32_t kHoldTimeMs = 300;
-
-// The choices as the settings window lists them, in the order of MouseTrigger.
-std::wstring_view MouseTriggerCaption(MouseTrigger trigger);
 
 struct TriggerOptions {
     MouseTrigger Trigger = MouseTrigger::Middle;

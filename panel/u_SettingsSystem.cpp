@@ -64,7 +64,7 @@ void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
     cbxTrigger = MakeControl(p, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 24, 66, 172, 140,
                              kIdTrigger);
     for (int i = 0; i < kMouseTriggerCount; ++i) {
-        const std::wstring caption(MouseTriggerCaption(static_cast<MouseTrigger>(i)));
+        const std::wstring caption(texts::MouseTriggerCaption(static_cast<MouseTrigger>(i)));
         ::SendMessageW(cbxTrigger, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
     }
     cbxTrigger.OnSelChange = [this] { EnableTriggerChoices(); };
@@ -208,7 +208,8 @@ void TfrmSettings::Label3D6Click() {
     c.IconsPerRow = Position(TrackBar1);
     c.Opacity = Position(trbBlendValue);
     const auto chosen = ::SendMessageW(cbxTrigger, CB_GETCURSEL, 0, 0);
-    c.Trigger.Trigger = chosen >= 0 && chosen < kMouseTriggerCount ? static_cast<MouseTrigger>(chosen) : MouseTrigger::Middle;
+    c.Trigger.Trigger =
+        chosen >= 0 && chosen < kMouseTriggerCount ? static_cast<MouseTrigger>(chosen) : MouseTrigger::Middle;
     c.Trigger.SwallowClick = Checked(chbSwallowClick);
 
     HWND panel = main_->Handle();

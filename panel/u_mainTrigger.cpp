@@ -28,9 +28,9 @@ void GiveBack(bool withRelease) {
 // The bytes after the first 12 of the hook's block, through a view of the panel's own:
 // the library keeps its four exports. Opened once; null without a block (no hook).
 TSharedHookData* BlockTail() {
-    static const ui::UniqueHandle mapping(::OpenFileMappingA(FILE_MAP_WRITE | FILE_MAP_READ, FALSE, QB_HOOK_MAPPING_NAME));
-    static const ui::UniqueView view(mapping ? ::MapViewOfFile(mapping.get(), FILE_MAP_WRITE | FILE_MAP_READ, 0, 0, 0)
-                                             : nullptr);
+    constexpr DWORD access = FILE_MAP_WRITE | FILE_MAP_READ;
+    static const ui::UniqueHandle mapping(::OpenFileMappingA(access, FALSE, QB_HOOK_MAPPING_NAME));
+    static const ui::UniqueView view(mapping ? ::MapViewOfFile(mapping.get(), access, 0, 0, 0) : nullptr);
     return static_cast<TSharedHookData*>(view.get());
 }
 

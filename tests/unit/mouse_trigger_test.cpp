@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 using namespace qb;
@@ -143,17 +142,6 @@ TEST(MouseTrigger, NewOptionsOrANewPressForgetWhatWasUnderWay) {
     t.SetOptions({MouseTrigger::Middle, false});
     EXPECT_EQ(t.Press(kAt, kNoKeys, false, 3000), kToggle);
     EXPECT_EQ(t.Release(), kPass);
-}
-
-TEST(MouseTrigger, CaptionsAreDistinctAndInOrder) {
-    std::set<std::wstring_view> seen;
-    for (int i = 0; i < kMouseTriggerCount; ++i) {
-        const std::wstring_view caption = MouseTriggerCaption(static_cast<MouseTrigger>(i));
-        EXPECT_FALSE(caption.empty()) << i;
-        seen.insert(caption);
-    }
-    EXPECT_EQ(seen.size(), static_cast<size_t>(kMouseTriggerCount));
-    EXPECT_EQ(MouseTriggerCaption(MouseTrigger::Middle), L"Средняя кнопка") << "the default comes first";
 }
 
 TEST(MouseTrigger, CountsTellsWhetherAPressIsWorthLookingUp) {
