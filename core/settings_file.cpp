@@ -11,6 +11,7 @@ namespace {
 
 constexpr char kSectionMark = '\x04';
 constexpr char kTabMark = '\x02';
+constexpr std::string_view kTriggerSection = "\x04" "Mouse Trigger";
 
 // CR LF, a lone LF and a lone CR all end a line.
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -198,6 +199,11 @@ private:
         std::vector<TabData>& tabs = r_.Data.Tabs;
         while (!in_.AtEnd()) {
             const std::string_view line = in_.Line();
+            // A written target never begins with a marker byte (FileLine), so this is no button.
+            if (line == kTriggerSection) {
+                if (!Trigger()) return;
+                continue;
+            }
             if (!line.empty() && line.front() == kTabMark) {
                 tabs.push_back({Text(), {}});
                 continue;
@@ -209,6 +215,20 @@ private:
             if (tabs.empty()) tabs.push_back({L"New", {}});
             tabs.back().Buttons.push_back(std::move(button));
         }
+    }
+
+    // The trigger's section: its number, and whether the click is kept from the program.
+    bool Trigger() {
+        TriggerOptions& t = r_.Data.Trigger;
+        std::int32_t n = 0;
+        if (!Number(n)) return false;
+        // A choice this program does not offer falls back to the plain middle button.
+        t.Trigger = n >= 0 && n < kMouseTriggerCount ? static_cast<MouseTrigger>(n) : MouseTrigger::Middle;
+        bool swallow = false;
+        if (in_.AtEnd()) return true;
+        if (!Boolean(swallow)) return false;
+        t.SwallowClick = swallow;
+        return true;
     }
 
     Reader in_;
@@ -266,6 +286,11 @@ std::string SerializeSettings(const SettingsData& d) {
             w.Text(b.Params);
             w.Number(b.ShowMode);
         }
+    }
+    if (d.Trigger != TriggerOptions{}) {
+        w.Line(L"\x04" L"Mouse Trigger");
+        w.Number(static_cast<std::int32_t>(d.Trigger.Trigger));
+        w.Boolean(d.Trigger.SwallowClick);
     }
     return w.Take();
 }

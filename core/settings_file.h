@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mouse_trigger.h"
+
 namespace qb {
 
 struct ButtonData {
@@ -41,6 +43,9 @@ struct SettingsData {
     bool KeepOnTop = true;
     std::vector<std::wstring> ExcludedPrograms;
     std::vector<TabData> Tabs;
+    // After the last tab, in a section of its own, and only when not the default: a
+    // file with the default trigger is the file as it always was.
+    TriggerOptions Trigger;
     bool operator==(const SettingsData&) const = default;
 };
 

@@ -38,6 +38,11 @@ SaveOutcome RunSave(SystemOptions& o, const SystemChoices& c, const SaveEffects&
             e.RemoveMouseHook();
     }
 
+    if (c.Trigger != o.Trigger) {
+        o.Trigger = c.Trigger;
+        e.ApplyTrigger(o.Trigger);
+    }
+
     if (o.ShowTrayIcon) e.RemoveTrayIcon();
     o.ShowTrayIcon = c.ShowTrayIcon;
     if (o.ShowTrayIcon) e.AddTrayIcon();

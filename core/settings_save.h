@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "mouse_trigger.h"
+
 namespace qb {
 
 // The options that the tab "Системные" edits, as the panel keeps them.
@@ -18,6 +20,7 @@ struct SystemOptions {
     bool KeepOnTop = true;
     int IconsPerRow = 7;
     int PanelOpacity = 255;
+    TriggerOptions Trigger;
 };
 
 // What the tab shows when Save is clicked.
@@ -32,6 +35,7 @@ struct SystemChoices {
     bool KeepOnTop = true;
     int IconsPerRow = 7;
     int Opacity = 255;
+    TriggerOptions Trigger;
 };
 
 // The effects. Those that can fail answer false after they have told the user why.
@@ -44,6 +48,7 @@ struct SaveEffects {
     std::function<void(const std::wstring& text)> ShowError;
     std::function<void()> SetMouseHook;
     std::function<void()> RemoveMouseHook;
+    std::function<void(const TriggerOptions& trigger)> ApplyTrigger;
     std::function<void()> RemoveTrayIcon;
     std::function<void()> AddTrayIcon;
     std::function<void(bool keepOnTop)> SetOnTopValue;

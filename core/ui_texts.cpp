@@ -30,6 +30,17 @@ std::wstring_view AboutVersion(Platform platform) {
 
 Platform BuildPlatform() { return sizeof(void*) == 8 ? Platform::X64 : Platform::X86; }
 
+std::wstring_view MouseTriggerCaption(MouseTrigger trigger) {
+    switch (trigger) {
+    case MouseTrigger::Middle: return L"Средняя кнопка";
+    case MouseTrigger::CtrlMiddle: return L"Ctrl + средняя кнопка";
+    case MouseTrigger::ShiftMiddle: return L"Shift + средняя кнопка";
+    case MouseTrigger::AltMiddle: return L"Alt + средняя кнопка";
+    case MouseTrigger::HoldMiddle: return L"Удержание средней кнопки";
+    }
+    return {};
+}
+
 std::wstring LibraryLoadError(std::wstring_view fileName) { return Join(L"Ошибка загрузки библиотеки ", fileName); }
 
 std::wstring MissingExport(std::wstring_view function) {

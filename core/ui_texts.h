@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "mouse_trigger.h"
+
 namespace qb::texts {
 
 // Panel
@@ -34,6 +36,10 @@ std::wstring TargetFolderMissing(std::wstring_view path);
 // Settings window
 inline constexpr std::wstring_view kProgramFilter = L"Application Files (*.exe)|*.exe";
 inline constexpr std::wstring_view kHotKeyHint = L"Нажмите нужную комбинацию клавиш";
+inline constexpr std::wstring_view kTriggerHint = L"Как показывать окно мышью";
+// The choices of what shows the panel from the mouse, as the settings window lists them.
+std::wstring_view MouseTriggerCaption(MouseTrigger trigger);
+inline constexpr std::wstring_view kSwallowTriggerClick = L"Не передавать щелчок вызова программе под курсором";
 enum class Platform { X86, X64 };
 std::wstring_view AboutVersion(Platform platform);
 Platform BuildPlatform();  // the platform this copy of the program was built for

@@ -17,17 +17,40 @@ inline HHOOK HookHandle(const TSharedHookData* block) {
 // after a short wait. A responsive panel handles the message within it.
 constexpr UINT kSendTimeoutMs = 300;
 
-inline void Notify(const TSharedHookData* block, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR result;
-    SendMessageTimeoutA(PanelWindow(block), message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL, kSendTimeoutMs,
-                        &result);
+// True when the panel answered nonzero: the event is its own. A panel that did not
+// answer in time takes nothing.
+inline bool Notify(const TSharedHookData* block, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(PanelWindow(block), message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL,
+                               kSendTimeoutMs, &result) != 0 &&
+           result != 0;
 }
 
-inline LRESULT HandleMouseEvent(const TSharedHookData* block, int code, WPARAM message, LPARAM info) {
+inline bool Replayed(LPARAM info) {
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info);
+    return mouse && mouse->dwExtraInfo == QB_REPLAYED_INPUT;
+}
+
+inline void NotePressPoint(TSharedHookData* block, LPARAM info) {
+    if (const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info)) {
+        block->PressX = mouse->pt.x;
+        block->PressY = mouse->pt.y;
+    }
+}
+
+// Nonzero keeps the event from the window it was meant for.
+constexpr LRESULT kSwallow = 1;
+
+inline LRESULT HandleMouseEvent(TSharedHookData* block, int code, WPARAM message, LPARAM info) {
     if (!block) return CallNextHookEx(nullptr, code, message, info);
-    switch (Classify(code, static_cast<unsigned>(message), block->OnTop)) {
+    switch (Classify(code, static_cast<unsigned>(message), block->OnTop, block->ReportRelease)) {
     case Report::ShowPanel:
-        Notify(block, WM_SHOWPANEL, message, code);
+        if (Replayed(info)) break;
+        NotePressPoint(block, info);
+        if (Notify(block, WM_SHOWPANEL, message, code)) return kSwallow;
+        break;
+    case Report::OfferRelease:
+        if (!Replayed(info) && Notify(block, WM_MIDDLERELEASE, message, code)) return kSwallow;
         break;
     case Report::HideIfOutsidePanel: {
         // A hidden panel has nothing to hide: the clicked program does not wait on it.

@@ -54,9 +54,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         DisableThreadLibraryCalls(instance);
         g_mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TSharedHookData),
                                        QB_HOOK_MAPPING_NAME);
-        if (g_mapping)
-            g_block = static_cast<TSharedHookData*>(
-                MapViewOfFile(g_mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TSharedHookData)));
+        // The whole mapping, whatever size its creator gave it: a 12-byte block made by an
+        // older copy still maps, and its later fields read as 0 (nothing asked for).
+        if (g_mapping) g_block = static_cast<TSharedHookData*>(MapViewOfFile(g_mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
         break;
     case DLL_PROCESS_DETACH:
         if (g_block) UnmapViewOfFile(g_block);

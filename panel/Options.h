@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mouse_trigger.h"
+
 namespace qb {
 
 constexpr UINT WM_TRAYNOTIFY = 0x8502;
@@ -21,6 +23,7 @@ struct Options {
     bool KeepOnTop = true;
     int IconsPerRow = 7;
     int PanelOpacity = 255;
+    TriggerOptions Trigger;  // what shows the panel from the mouse
     bool RestartRequested = false;
     ATOM HotKeyAtom = 0;
     std::vector<std::wstring> ExcludedPrograms;

@@ -42,6 +42,7 @@ void TfrmMain::LoadSettings() {
     Opt.ShowTrayIcon = d.ShowTrayIcon;
     Opt.KeepOnTop = d.KeepOnTop;
     Opt.ExcludedPrograms = d.ExcludedPrograms;
+    Opt.Trigger = d.Trigger;
     model_->Load(d.Tabs);
     // Keep the damaged file before the exit's save replaces it with what was read.
     if (r.Failed) ui::ShowError(hwnd_, r.Error + settingsFile_.KeepDamaged());
@@ -62,6 +63,7 @@ std::string TfrmMain::SettingsBytes() const {
     d.ShowTrayIcon = Opt.ShowTrayIcon;
     d.KeepOnTop = Opt.KeepOnTop;
     d.ExcludedPrograms = Opt.ExcludedPrograms;
+    d.Trigger = Opt.Trigger;
     d.Tabs = model_->Data().Save();
     return SerializeSettings(d);
 }

@@ -53,6 +53,7 @@ private:
     void FormShow();
     void Label3D6Click();  // "Сохранить"
     void trbBlendValueChange();
+    void EnableTriggerChoices();  // as far as the hook and the chosen trigger give them meaning
     void edtHotKeyKeyDown(unsigned key);
     void ShowHotKey();
     static LRESULT CALLBACK HotKeyEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -96,8 +97,11 @@ private:
     ui::TMyPanel Panel2;
     ui::TLabel3D Time, bHide, Label3D6, btnOk, imgLogo, Label3D4;
     ui::TPageControl PageControl1;
-    HWND chbAutoLoad = nullptr, chbOnTop = nullptr, chbUseHook = nullptr, chbExplorer = nullptr,
-         chbTrayIcon = nullptr, chbUseKey = nullptr;
+    HWND chbAutoLoad = nullptr, chbOnTop = nullptr, chbExplorer = nullptr, chbTrayIcon = nullptr,
+         chbUseKey = nullptr;
+    ui::TButton chbUseHook;
+    ui::TDropDownList cbxTrigger;     // what shows the panel from the mouse
+    HWND chbSwallowClick = nullptr;  // that click does not reach the program under the pointer
     ui::TTrackBar trbBlendValue;
     HWND TrackBar1 = nullptr, edtHotKey = nullptr;
     ui::TListBox lbxPrograms;

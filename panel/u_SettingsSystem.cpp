@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "MyCtrls.h"
+#include "mouse_trigger.h"
 #include "quillbank.h"
 #include "settings_save.h"
 #include "ui_texts.h"
@@ -26,6 +27,8 @@ enum : int {
     kIdBlendValue,
     kIdIconsPerRow,
     kIdHotKey,
+    kIdTrigger,
+    kIdSwallowClick,
 };
 
 std::wstring ProgramPath() {
@@ -55,24 +58,38 @@ void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
     chbExplorer = MakeControl(p, WC_BUTTONW, L"Интегрировать в проводник", box, 204, 6, 188, 18, kIdExplorer);
     chbTrayIcon = MakeControl(p, WC_BUTTONW, L"Иконка в системном трее", box, 204, 26, 188, 18, kIdTrayIcon);
     chbUseKey = MakeControl(p, WC_BUTTONW, L"Использовать горячую клавишу", box, 204, 46, 188, 18, kIdUseKey);
+    chbUseHook.OnClick = [this] { EnableTriggerChoices(); };
 
-    // A track bar's own text is its caption, so it can be found by what it sets.
-    MakeControl(p, WC_STATICW, L"Прозрачность", SS_NOPREFIX, 8, 72, 188, 14, -1);
-    trbBlendValue = MakeControl(p, TRACKBAR_CLASSW, L"Прозрачность", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 4, 86,
-                                192, 26, kIdBlendValue);
+    // Under the middle-button box, which it refines: how the middle button shows the panel.
+    cbxTrigger = MakeControl(p, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 24, 66, 172, 140,
+                             kIdTrigger);
+    for (int i = 0; i < kMouseTriggerCount; ++i) {
+        const std::wstring caption(texts::MouseTriggerCaption(static_cast<MouseTrigger>(i)));
+        ::SendMessageW(cbxTrigger, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+    }
+    cbxTrigger.OnSelChange = [this] { EnableTriggerChoices(); };
+    tips_.SetText(cbxTrigger, std::wstring(texts::kTriggerHint));
+    chbSwallowClick = MakeControl(p, WC_BUTTONW, std::wstring(texts::kSwallowTriggerClick), box | BS_MULTILINE, 204,
+                                  64, 188, 28, kIdSwallowClick);
+
+    // A track bar's own text is its caption, so it can be found by what it sets. Each
+    // caption stands left of its bar, to leave room for the trigger's row above.
+    MakeControl(p, WC_STATICW, L"Прозрачность", SS_NOPREFIX, 8, 101, 72, 14, -1);
+    trbBlendValue = MakeControl(p, TRACKBAR_CLASSW, L"Прозрачность", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 80, 95,
+                                116, 26, kIdBlendValue);
     ::SendMessageW(trbBlendValue, TBM_SETRANGE, FALSE, MAKELPARAM(50, 255));
     ::SendMessageW(trbBlendValue, TBM_SETTICFREQ, 25, 0);
     ::SendMessageW(trbBlendValue, TBM_SETPAGESIZE, 0, 10);
     trbBlendValue.OnChange = [this] { trbBlendValueChange(); };
-    MakeControl(p, WC_STATICW, L"Иконок в ряду", SS_NOPREFIX, 204, 72, 188, 14, -1);
-    TrackBar1 = MakeControl(p, TRACKBAR_CLASSW, L"Иконок в ряду", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 200, 86,
-                            192, 26, kIdIconsPerRow);
+    MakeControl(p, WC_STATICW, L"Иконок в ряду", SS_NOPREFIX, 204, 101, 78, 14, -1);
+    TrackBar1 = MakeControl(p, TRACKBAR_CLASSW, L"Иконок в ряду", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 282, 95,
+                            110, 26, kIdIconsPerRow);
     ::SendMessageW(TrackBar1, TBM_SETRANGE, FALSE, MAKELPARAM(7, 16));
     ::SendMessageW(TrackBar1, TBM_SETTICFREQ, 1, 0);
     ::SendMessageW(TrackBar1, TBM_SETPAGESIZE, 0, 1);
 
-    MakeControl(p, WC_STATICW, L"Горячая клавиша", SS_NOPREFIX, 8, 122, 100, 14, -1);
-    edtHotKey = MakeControl(p, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, 112, 119, 160, 20, kIdHotKey,
+    MakeControl(p, WC_STATICW, L"Горячая клавиша", SS_NOPREFIX, 8, 128, 100, 14, -1);
+    edtHotKey = MakeControl(p, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, 112, 125, 160, 20, kIdHotKey,
                             WS_EX_CLIENTEDGE);
     ::SetWindowSubclass(edtHotKey, HotKeyEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
     tips_.SetText(edtHotKey, std::wstring(texts::kHotKeyHint));
@@ -89,10 +106,21 @@ void TfrmSettings::FormShow() {
     SetChecked(chbTrayIcon, o.ShowTrayIcon);
     SetChecked(chbUseHook, o.UseMouseHook);
     SetChecked(chbUseKey, o.UseHotKey);
+    ::SendMessageW(cbxTrigger, CB_SETCURSEL, static_cast<WPARAM>(o.Trigger.Trigger), 0);
+    SetChecked(chbSwallowClick, o.Trigger.SwallowClick);
+    EnableTriggerChoices();
     PendingHotKeyCode = static_cast<uint8_t>(o.HotKeyCode);
     PendingHotKeyModifiers = static_cast<uint8_t>(o.HotKeyModifiers);
     ShowHotKey();
     ProgramsShowStep();
+}
+
+void TfrmSettings::EnableTriggerChoices() {
+    const bool hook = Checked(chbUseHook);
+    ::EnableWindow(cbxTrigger, hook);
+    // A hold never reaches the program: there is nothing to keep from it.
+    const auto chosen = ::SendMessageW(cbxTrigger, CB_GETCURSEL, 0, 0);
+    ::EnableWindow(chbSwallowClick, hook && chosen != static_cast<LRESULT>(MouseTrigger::HoldMiddle));
 }
 
 void TfrmSettings::trbBlendValueChange() { ui::SetOpacity(hwnd_, Position(trbBlendValue)); }
@@ -166,6 +194,7 @@ void TfrmSettings::Label3D6Click() {
     o.KeepOnTop = opt.KeepOnTop;
     o.IconsPerRow = opt.IconsPerRow;
     o.PanelOpacity = opt.PanelOpacity;
+    o.Trigger = opt.Trigger;
 
     SystemChoices c;
     c.AutoLoad = Checked(chbAutoLoad);
@@ -178,6 +207,10 @@ void TfrmSettings::Label3D6Click() {
     c.KeepOnTop = Checked(chbOnTop);
     c.IconsPerRow = Position(TrackBar1);
     c.Opacity = Position(trbBlendValue);
+    const auto chosen = ::SendMessageW(cbxTrigger, CB_GETCURSEL, 0, 0);
+    c.Trigger.Trigger =
+        chosen >= 0 && chosen < kMouseTriggerCount ? static_cast<MouseTrigger>(chosen) : MouseTrigger::Middle;
+    c.Trigger.SwallowClick = Checked(chbSwallowClick);
 
     HWND panel = main_->Handle();
     const std::wstring program = ProgramPath();
@@ -205,6 +238,10 @@ void TfrmSettings::Label3D6Click() {
     e.ShowError = [&](const std::wstring& text) { ui::ShowError(hwnd_, text); };
     e.SetMouseHook = [&] { ::SetMouseHook(panel); };
     e.RemoveMouseHook = [] { ::RemoveMouseHook(); };
+    e.ApplyTrigger = [&](const TriggerOptions& trigger) {
+        opt.Trigger = trigger;
+        main_->ApplyTrigger();
+    };
     e.RemoveTrayIcon = [&] { RemoveTrayIcon(panel, 0); };
     e.AddTrayIcon = [&] { AddTrayIcon(panel, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY); };
     e.SetOnTopValue = [](bool on) { ::SetOnTopValue(on); };
@@ -223,6 +260,7 @@ void TfrmSettings::Label3D6Click() {
     opt.KeepOnTop = o.KeepOnTop;
     opt.IconsPerRow = o.IconsPerRow;
     opt.PanelOpacity = o.PanelOpacity;
+    opt.Trigger = o.Trigger;
     main_->SettingsChanged();
     if (outcome == SaveOutcome::Done) FormClose();
 }

@@ -280,6 +280,7 @@ void TfrmMain::StartUp() {
     loading_ = false;
     model_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
+    ApplyTrigger();
     ui::SetOpacity(hwnd_, Opt.PanelOpacity);
     if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, std::wstring(texts::kHookError));
     Opt.HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
@@ -388,6 +389,7 @@ bool TfrmMain::HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     case WM_HOTKEY:
     case WM_SHOWPANEL:
+    case WM_MIDDLERELEASE:
     case WM_HIDEPANEL:
     case WM_TRAYNOTIFY:
         return true;  // the panel shows itself when its start is over
@@ -442,11 +444,7 @@ bool TfrmMain::IsExcluded(POINT p) const {
     return false;
 }
 
-void TfrmMain::OnShowPanelRequest() {
-    POINT p;
-    ::GetCursorPos(&p);
-    if (pressFilter_.IsRepeat(Point{p.x, p.y}, ::GetTickCount())) return;
-    if (IsExcluded(p)) return;
+void TfrmMain::TogglePanelAt(POINT p) {
     if (::IsWindowVisible(hwnd_)) {
         HidePanel();
         return;
@@ -651,6 +649,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == kTimerBuild && !model_->BuildNextTab()) ::KillTimer(hwnd_, kTimerBuild);
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         if (wParam == kSaveTimer) SaveSoon();
+        if (wParam == kTimerHold) HoldTimer();
         return 0;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;
@@ -665,8 +664,9 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnHotKey(wParam);
         return 0;
     case WM_SHOWPANEL:
-        OnShowPanelRequest();
-        return 0;
+        return OnMiddlePress();
+    case WM_MIDDLERELEASE:
+        return OnMiddleRelease();
     case WM_HIDEPANEL:
         HidePanel();
         return 0;

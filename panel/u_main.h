@@ -46,6 +46,8 @@ public:
     void AddPath(const std::wstring& path);
     void ShowPanel();
     void HidePanel();
+    // Opt.Trigger takes effect: for the presses from now on, and for what the hook reports.
+    void ApplyTrigger();
     // Ends the message loop; with restart, a new copy starts after this one has saved.
     void Quit(bool restart);
     // One message of the program's loop. A plug-in whose code faults on it is given up
@@ -57,6 +59,7 @@ public:
     void SettingsChanged();
     void PluginListChanged();
     static constexpr UINT_PTR kSaveTimer = 2;
+    static constexpr UINT_PTR kTimerHold = 21;  // watches a middle press held for the hold trigger
     static constexpr UINT kSaveDelayMs = 1500;
     static constexpr UINT kSettingsSaved = WM_APP + 0x40;
 
@@ -83,7 +86,12 @@ private:
     void ReceivePath(const std::wstring& path);
     bool HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnHotKey(WPARAM id);
-    void OnShowPanelRequest();
+    // The mouse trigger (u_mainTrigger.cpp). The answers tell the hook whether the
+    // press or release is the panel's own and must not reach the program.
+    LRESULT OnMiddlePress();
+    LRESULT OnMiddleRelease();
+    void HoldTimer();
+    void TogglePanelAt(POINT p);
     void OnTrayNotify(LPARAM what);
     void OnPluginNotify(WPARAM wParam);
     void FormShow();
@@ -141,6 +149,8 @@ private:
     ui::PopupMenu pmuPlugins{commands_}, trayPlugins_{commands_};
     std::unique_ptr<TPluginsList> plugins_;
     PressRepeatFilter pressFilter_;
+    MiddleButtonTrigger trigger_;
+    LRESULT lastPressAnswer_ = 0;  // for the same press reported again
     ui::DragByPart drag_;  // by the header, the tab bar or the form itself
     ui::UniqueIcon appIcon_;
     bool shutDownDone_ = false;

@@ -44,6 +44,12 @@ bool TButton::Command(UINT code) {
     return true;
 }
 
+bool TDropDownList::Command(UINT code) {
+    if (code != CBN_SELCHANGE || !OnSelChange) return false;
+    OnSelChange();
+    return true;
+}
+
 bool TTrackBar::Scroll() {
     if (!OnChange) return false;
     OnChange();

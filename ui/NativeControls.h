@@ -1,4 +1,4 @@
-// Native controls (list box, button, track bar) that raise their own events. A parent
+// Native controls (list box, button, drop-down list, track bar) that raise their own events. A parent
 // passes the notifications it gets to ReflectNotification, which finds the sending
 // control's object through a window property: no form compares child handles.
 #pragma once
@@ -54,6 +54,15 @@ class TButton : public NativeControl {
 public:
     using NativeControl::operator=;
     std::function<void()> OnClick;  // a push button, or a check box ticked or cleared
+
+protected:
+    bool Command(UINT code) override;
+};
+
+class TDropDownList : public NativeControl {
+public:
+    using NativeControl::operator=;
+    std::function<void()> OnSelChange;  // another entry was chosen (a combo box of any style)
 
 protected:
     bool Command(UINT code) override;

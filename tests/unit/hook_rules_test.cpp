@@ -33,3 +33,24 @@ TEST(HookRules, ReportsPerCodeMessageAndOnTop) {
         EXPECT_EQ(Classify(c.code, c.message, c.onTop), c.expected)
             << "code " << c.code << " message 0x" << std::hex << c.message << " onTop " << int(c.onTop);
 }
+
+// Middle releases go to the panel only while it asks for them (a hold or a kept-back
+// click under way), and only as the hook codes of presses do.
+TEST(HookRules, MiddleReleasesAreOfferedOnlyWhenAskedFor) {
+    struct Case {
+        int code;
+        unsigned message;
+        unsigned char reportRelease;
+        Report expected;
+    };
+    const Case cases[] = {
+        {0, 0x0208, 1, Report::OfferRelease}, {3, 0x0208, 1, Report::OfferRelease},
+        {0, 0x0208, 0, Report::None},         {1, 0x0208, 1, Report::None},
+        {0, 0x0207, 1, Report::ShowPanel},    {0, 0x0200, 1, Report::None},  // moves stay cheap
+        {0, 0x0202, 1, Report::None},         {0, 0x0209, 1, Report::None},  // left release, double click
+        {0, 0x0201, 1, Report::HideIfOutsidePanel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Classify(c.code, c.message, 0, c.reportRelease), c.expected)
+            << "code " << c.code << " message 0x" << std::hex << c.message << " report " << int(c.reportRelease);
+}

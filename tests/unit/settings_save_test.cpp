@@ -37,6 +37,9 @@ struct Recorder {
         };
         e.SetMouseHook = [this] { log.push_back("hook+"); };
         e.RemoveMouseHook = [this] { log.push_back("hook-"); };
+        e.ApplyTrigger = [this](const TriggerOptions& t) {
+            log.push_back("trigger " + std::to_string(static_cast<int>(t.Trigger)) + (t.SwallowClick ? " kept" : ""));
+        };
         e.RemoveTrayIcon = [this] { log.push_back("tray-"); };
         e.AddTrayIcon = [this] { log.push_back("tray+"); };
         e.SetOnTopValue = [this](bool v) { log.push_back(v ? "ontop 1" : "ontop 0"); };
@@ -63,6 +66,7 @@ SystemChoices Unchanged(const SystemOptions& o) {
     c.KeepOnTop = o.KeepOnTop;
     c.IconsPerRow = o.IconsPerRow;
     c.Opacity = o.PanelOpacity;
+    c.Trigger = o.Trigger;
     return c;
 }
 
@@ -116,6 +120,20 @@ TEST(RunSave, EachChangeTakesItsStepInOrder) {
              c.UseMouseHook = true;
          },
          false, {"autostart-", "explorer-", "opacity 255", "hook+", "tray-", "tray+", "ontop 1"}},
+        {"mouse trigger held", [](SystemOptions&, SystemChoices& c) { c.Trigger.Trigger = MouseTrigger::HoldMiddle; },
+         false, {"autostart-", "explorer-", "opacity 255", "trigger 4", "tray-", "tray+", "ontop 1"}},
+        {"the showing click kept from the program",
+         [](SystemOptions& o, SystemChoices& c) {
+             o.Trigger.Trigger = c.Trigger.Trigger = MouseTrigger::CtrlMiddle;
+             c.Trigger.SwallowClick = true;
+         },
+         false, {"autostart-", "explorer-", "opacity 255", "trigger 1 kept", "tray-", "tray+", "ontop 1"}},
+        {"mouse trigger back to the default after the hook went off",
+         [](SystemOptions& o, SystemChoices& c) {
+             o.Trigger = {MouseTrigger::AltMiddle, true};
+             c.UseMouseHook = false;
+         },
+         false, {"autostart-", "explorer-", "opacity 255", "hook-", "trigger 0", "tray-", "tray+", "ontop 1"}},
         {"tray icon off", [](SystemOptions&, SystemChoices& c) { c.ShowTrayIcon = false; }, false,
          {"autostart-", "explorer-", "opacity 255", "tray-", "ontop 1"}},
         {"tray icon on",
@@ -170,6 +188,7 @@ TEST(RunSave, EachChangeTakesItsStepInOrder) {
         EXPECT_EQ(o.KeepOnTop, ch.KeepOnTop) << c.name;
         EXPECT_EQ(o.IconsPerRow, ch.IconsPerRow) << c.name;
         EXPECT_EQ(o.PanelOpacity, ch.Opacity) << c.name;
+        EXPECT_EQ(o.Trigger, ch.Trigger) << c.name;
         if (c.log.back() == "ask" || c.log.back() == "restart") {
             EXPECT_EQ(r.question, kRestartQuestion);
         }

@@ -1,5 +1,5 @@
 // A program for the hook tests to click on. Its title counts the button presses it
-// received: "clicks L=<n> M=<n> R=<n> V=<mouse moves>". With --peek its message loop first looks at
+// received: "clicks L=<n> M=<n> R=<n> V=<mouse moves> U=<middle releases>". With --peek its message loop first looks at
 // each message without removing it, as some applications do.
 #include <windows.h>
 
@@ -7,11 +7,11 @@
 #include <cwchar>
 
 namespace {
-int g_left, g_middle, g_right, g_moves;
+int g_left, g_middle, g_right, g_moves, g_middleUp;
 
 void ShowCounts(HWND w) {
-    wchar_t text[64];
-    swprintf(text, 64, L"clicks L=%d M=%d R=%d V=%d", g_left, g_middle, g_right, g_moves);
+    wchar_t text[96];
+    swprintf(text, 96, L"clicks L=%d M=%d R=%d V=%d U=%d", g_left, g_middle, g_right, g_moves, g_middleUp);
     SetWindowTextW(w, text);
 }
 
@@ -19,6 +19,7 @@ LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN: ++g_left; ShowCounts(w); return 0;
     case WM_MBUTTONDOWN: ++g_middle; ShowCounts(w); return 0;
+    case WM_MBUTTONUP: ++g_middleUp; ShowCounts(w); return 0;
     case WM_RBUTTONDOWN: ++g_right; ShowCounts(w); return 0;
     case WM_MOUSEMOVE: ++g_moves; ShowCounts(w); return 0;
     case WM_MOUSEWHEEL: return 0;

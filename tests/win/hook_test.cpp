@@ -1,6 +1,7 @@
 // quillbank.dll on the real system hook: real X clicks over another program's window.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -44,14 +45,16 @@ public:
     int moves = 0;
     // While set, the handler of WM_SHOWPANEL does not return (a hung panel).
     std::function<void()> onShowPanel;
+    // The answer to a middle press or release: nonzero takes it from the program.
+    LRESULT answer = 0;
 
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<FakePanel*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
-        if (self && (msg == WM_SHOWPANEL || msg == WM_HIDEPANEL)) {
+        if (self && (msg == WM_SHOWPANEL || msg == WM_HIDEPANEL || msg == WM_MIDDLERELEASE)) {
             self->received.push_back({msg, wp, lp});
             if (msg == WM_SHOWPANEL && self->onShowPanel) self->onShowPanel();
-            return 0;
+            return msg == WM_HIDEPANEL ? 0 : self->answer;
         }
         if (self && msg == WM_LBUTTONDOWN) ++self->ownLeftPresses;
         if (self && msg == WM_MOUSEMOVE) ++self->moves;
@@ -98,12 +101,42 @@ public:
 
 // The click target's counts, read from its title.
 struct Counts {
-    int left = -1, middle = -1, right = -1, moves = -1;
+    int left = -1, middle = -1, right = -1, moves = -1, middleUp = -1;
 };
 Counts ReadCounts(HWND target) {
     Counts c;
-    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d", &c.left, &c.middle, &c.right, &c.moves);
+    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
+            &c.middleUp);
     return c;
+}
+
+// The bytes of the block after its first 12, which the panel writes through a view of its own.
+class BlockTail {
+public:
+    BlockTail() {
+        map_.reset(::OpenFileMappingA(FILE_MAP_WRITE, FALSE, QB_HOOK_MAPPING_NAME));
+        if (map_) view_.reset(::MapViewOfFile(map_.get(), FILE_MAP_WRITE, 0, 0, sizeof(TSharedHookData)));
+    }
+    ~BlockTail() {
+        if (view_) Data().ReportRelease = 0;
+    }
+    bool Open() const { return view_.get() != nullptr; }
+    TSharedHookData& Data() { return *static_cast<TSharedHookData*>(view_.get()); }
+
+private:
+    qb::ui::UniqueHandle map_;
+    qb::ui::UniqueView view_;
+};
+
+// A middle press (and release) as a program's SendInput makes it, with this extra information.
+void SendMiddle(bool withRelease, ULONG_PTR extra) {
+    INPUT in[2] = {};
+    in[0].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_MIDDLEDOWN;
+    in[0].mi.dwExtraInfo = extra;
+    in[1] = in[0];
+    in[1].mi.dwFlags = MOUSEEVENTF_MIDDLEUP;
+    ::SendInput(withRelease ? 2 : 1, in, sizeof(INPUT));
 }
 
 struct TargetProgram {
@@ -252,6 +285,63 @@ TEST_F(HookLibrary, HungPanelDoesNotBlockOtherProgramsClicks) {
     ASSERT_EQ(Xdotool(kOverTarget + "click 2"), 0);
     ASSERT_TRUE(WaitFor([&] { return panel.Count(WM_SHOWPANEL) >= 1; }));
     EXPECT_TRUE(targetWentOn) << "the clicked program waited for the hung panel";
+}
+
+// What the panel takes is kept from the program under the pointer: the press when it
+// answers nonzero, and the release too once it asks for releases. A left click after
+// them, counted by the program, shows it has handled everything before it.
+TEST_F(HookLibrary, PressesAndReleasesThePanelTakesNeverReachTheProgram) {
+    BlockTail tail;
+    ASSERT_TRUE(tail.Open());
+    EXPECT_EQ(tail.Data().ReportRelease, 0) << "nothing asked for at first";
+    auto clickThenMark = [&] {
+        const Counts before = ReadCounts(target.window);
+        EXPECT_EQ(Xdotool(kOverTarget + "click 2 click 1"), 0);
+        EXPECT_TRUE(WaitFor([&] { return ReadCounts(target.window).left > before.left; }));
+        const Counts now = ReadCounts(target.window);
+        return std::pair{now.middle - before.middle, now.middleUp - before.middleUp};
+    };
+    EXPECT_EQ(clickThenMark(), (std::pair{1, 1})) << "answered 0: the program gets the click";
+    EXPECT_EQ(panel.Count(WM_MIDDLERELEASE), 0u) << "releases are not reported unasked";
+
+    panel.answer = 1;
+    EXPECT_EQ(clickThenMark(), (std::pair{0, 1})) << "the press taken; its release, not asked for, goes on";
+    tail.Data().ReportRelease = 1;
+    EXPECT_EQ(clickThenMark(), (std::pair{0, 0})) << "press and release taken";
+    ASSERT_EQ(panel.Count(WM_MIDDLERELEASE), 1u);
+    for (const auto& r : panel.received)
+        if (r.message == WM_MIDDLERELEASE) {
+            EXPECT_EQ(r.wParam, WPARAM(0x0208));
+            EXPECT_TRUE(r.lParam == 0 || r.lParam == 3);
+        }
+
+    panel.answer = 0;
+    EXPECT_EQ(clickThenMark(), (std::pair{1, 1})) << "reported, but answered 0";
+    EXPECT_EQ(panel.Count(WM_MIDDLERELEASE), 2u);
+    EXPECT_EQ(panel.Count(WM_SHOWPANEL), 4u);
+}
+
+// What the panel gives back carries a mark and passes unasked, or a held-back press
+// would be held back again for ever; the same input without the mark is asked about.
+TEST_F(HookLibrary, GivenBackInputPassesUnasked) {
+    BlockTail tail;
+    ASSERT_TRUE(tail.Open());
+    tail.Data().ReportRelease = 1;
+    panel.answer = 1;
+    const Counts before = ReadCounts(target.window);
+    SendMiddle(true, QB_REPLAYED_INPUT);
+    ASSERT_TRUE(WaitFor([&] {
+        const Counts now = ReadCounts(target.window);
+        return now.middle > before.middle && now.middleUp > before.middleUp;
+    })) << "the marked press and release did not reach the program";
+    EXPECT_TRUE(panel.received.empty());
+
+    SendMiddle(true, 0);
+    ASSERT_TRUE(WaitFor([&] { return panel.Count(WM_MIDDLERELEASE) == 1; }));
+    EXPECT_EQ(panel.Count(WM_SHOWPANEL), 1u);
+    const Counts after = ReadCounts(target.window);
+    EXPECT_EQ(after.middle, before.middle + 1) << "the unmarked press was taken";
+    EXPECT_EQ(after.middleUp, before.middleUp + 1);
 }
 
 TEST(HookBlock, TempOnTopHasOneSaveSlot) {

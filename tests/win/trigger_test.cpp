@@ -1,0 +1,317 @@
+// What shows the panel from the mouse, with real X input over another program that
+// counts the presses and releases it gets: the middle button with Ctrl, Shift or Alt,
+// holding it still, and the option that keeps the showing click from the program.
+#include "harness_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+using namespace qbt;
+
+namespace {
+
+struct Counts {
+    int left = -1, middle = -1, right = -1, moves = -1, middleUp = -1;
+};
+Counts ReadCounts(HWND target) {
+    Counts c;
+    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
+            &c.middleUp);
+    return c;
+}
+
+// The trigger's section of the settings file (after the tabs).
+std::string TriggerSection(int trigger, bool swallow) {
+    return "\x04" "Mouse Trigger\r\n" + std::to_string(trigger) + "\r\n" + (swallow ? "TRUE" : "FALSE") + "\r\n";
+}
+
+// Hook on, hotkey off, kept on top (outside left clicks do not hide it), one empty tab.
+std::string PanelFile(const std::string& trailer, const std::wstring& excluded = {}) {
+    std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nTRUE\r\nFALSE\r\n"
+                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n";
+    if (!excluded.empty()) s += std::string(excluded.begin(), excluded.end()) + "\r\n";
+    return s + "\x04" "Items List\r\n\x02\r\nTab\r\n" + trailer;
+}
+
+// Where the trigger is used, and a spot far from any panel shown there.
+constexpr int kX = 700, kY = 500;
+constexpr int kAsideX = 150, kAsideY = 150;
+const std::string kAt = "mousemove " + std::to_string(kX) + " " + std::to_string(kY) + " ";
+const std::string kAside = "mousemove " + std::to_string(kAsideX) + " " + std::to_string(kAsideY) + " ";
+
+class TriggerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(backdrop.Window()); }
+    void TearDown() override {
+        if (panel && panel->Proc().Running()) panel->Close();
+    }
+
+    void Start(const std::string& file) {
+        if (panel && panel->Proc().Running()) {
+            EXPECT_EQ(panel->Close(), 0u);
+        }
+        panel = std::make_unique<Panel>(std::vector<std::wstring>{},
+                                        [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", file); });
+        ASSERT_TRUE(panel->Window());
+        ASSERT_TRUE(MovePointerInto(kX, kY, [&] { return ReadCounts(backdrop.Window()).moves; }));
+        Hide();
+    }
+    void Hide() {
+        ::ShowWindow(panel->Window(), SW_HIDE);
+        ASSERT_TRUE(WaitFor([&] { return !Shown(); }));
+    }
+    bool Shown() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
+    // Waits until the panel has handled everything queued for it.
+    void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000); }
+    Counts Now() const { return ReadCounts(backdrop.Window()); }
+
+    // Runs the xdotool actions, then a left click aside as a mark: once the program has
+    // counted it, it has handled every press and release before it. Answers how many
+    // middle presses and releases it got from the actions.
+    std::pair<int, int> Reached(const std::string& actions) {
+        const Counts before = Now();
+        EXPECT_EQ(Xdotool(actions + " " + kAside + "click 1"), 0);
+        EXPECT_TRUE(WaitFor([&] { return Now().left > before.left; })) << "the mark did not arrive";
+        Settle();
+        const Counts now = Now();
+        return {now.middle - before.middle, now.middleUp - before.middleUp};
+    }
+
+    ClickTarget backdrop{0, 0, 1024, 768};  // the whole screen: every click lands on a program
+    std::unique_ptr<Panel> panel;
+};
+
+class MouseTrigger : public TriggerFixture {
+protected:
+    struct Key {
+        const char* name;  // as xdotool names it
+        int vk;
+    };
+    // Reached with keys held on the X keyboard. Each key change is waited for until the
+    // system has it: the key goes to the window with the focus, the click to the one
+    // under the pointer, and two programs need not take their input in order.
+    std::pair<int, int> ReachedWith(const std::vector<Key>& keys, const std::string& actions) {
+        for (const Key& k : keys) {
+            EXPECT_EQ(Xdotool(std::string("keydown ") + k.name), 0);
+            EXPECT_TRUE(WaitFor([&] { return (::GetAsyncKeyState(k.vk) & 0x8000) != 0; })) << k.name << " down";
+        }
+        const std::pair reached = Reached(actions);
+        for (const Key& k : keys) {
+            EXPECT_EQ(Xdotool(std::string("keyup ") + k.name), 0);
+            EXPECT_TRUE(WaitFor([&] { return (::GetAsyncKeyState(k.vk) & 0x8000) == 0; })) << k.name << " up";
+        }
+        return reached;
+    }
+};
+
+}  // namespace
+
+TEST_F(MouseTrigger, EachModifierTriggerShowsOnlyWithItsOwnKey) {
+    const Key ctrl{"ctrl", VK_CONTROL}, shift{"shift", VK_SHIFT}, alt{"alt", VK_MENU};
+    struct Case {
+        int trigger;
+        Key key, other;
+    };
+    for (const Case& c : {Case{1, ctrl, shift}, Case{2, shift, alt}, Case{3, alt, ctrl}}) {
+        SCOPED_TRACE(c.key.name);
+        Start(PanelFile(TriggerSection(c.trigger, false)));
+        EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1})) << "alone: the program has the click";
+        EXPECT_EQ(ReachedWith({c.other}, kAt + "click 2"), (std::pair{1, 1})) << "with another key";
+        EXPECT_EQ(ReachedWith({c.key, c.other}, kAt + "click 2"), (std::pair{1, 1})) << "with one key more";
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(ReachedWith({c.key}, kAt + "click 2").first, 1) << "shown, and the program still has the press";
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{1, 1}));
+        EXPECT_TRUE(Shown()) << "a plain middle click does not hide it either";
+        EXPECT_EQ(ReachedWith({c.key}, kAside + "click 2"), (std::pair{1, 1}));
+        EXPECT_FALSE(Shown()) << "the trigger hides it again";
+    }
+    // The default: the middle button shows with or without keys, as it always has.
+    Start(PanelFile(""));
+    EXPECT_EQ(ReachedWith({ctrl}, kAt + "click 2").first, 1);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+}
+
+// Off (the default) every click reaches the program; on, the press and the release that
+// show or hide the panel do not, and other middle clicks still do. (The release of the
+// click that shows lands on the panel, which comes up under the pointer.)
+TEST_F(MouseTrigger, ShowingClickIsKeptFromTheProgramOnlyWithTheOption) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "passed on");
+        Start(PanelFile(kept ? TriggerSection(0, true) : ""));
+        // Passed on, the release goes to whichever window is under the pointer by then.
+        const std::pair shows = Reached(kAt + "click 2");
+        EXPECT_EQ(shows.first, kept ? 0 : 1) << "the click that shows";
+        if (kept) {
+            EXPECT_EQ(shows.second, 0);
+        }
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(Reached(kAside + "click 2"), (std::pair{kept ? 0 : 1, kept ? 0 : 1})) << "the click that hides";
+        EXPECT_FALSE(Shown());
+    }
+    // With a modifier trigger a plain middle click is no trigger: it reaches the program.
+    Start(PanelFile(TriggerSection(1, true)));
+    EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{0, 0}));
+    EXPECT_TRUE(Shown());
+}
+
+// Held still for a moment the middle button shows the panel and the program gets
+// nothing; a short click reaches the program whole, a little later; a drag goes to the
+// program as soon as it is one.
+TEST_F(MouseTrigger, HoldingShowsAndAShortClickOrADragReachesTheProgram) {
+    Start(PanelFile(TriggerSection(4, false)));
+    Counts before = Now();
+    ASSERT_EQ(Xdotool(kAt + "click 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }))
+        << "the short click was not given to the program";
+    Settle();
+    EXPECT_FALSE(Shown());
+
+    ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Shown(); })) << "held still, it shows";
+    EXPECT_EQ(Reached("mouseup 2"), (std::pair{0, 0})) << "the hold is the panel's alone";
+    EXPECT_TRUE(Shown());
+
+    before = Now();
+    ASSERT_EQ(Xdotool(kAside + "click 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }));
+    Settle();
+    EXPECT_TRUE(Shown()) << "a short click does not hide it";
+
+    ASSERT_EQ(Xdotool(kAside + "mousedown 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Shown(); })) << "held again, it hides";
+    EXPECT_EQ(Reached("mouseup 2"), (std::pair{0, 0}));
+
+    before = Now();
+    ASSERT_EQ(Xdotool(kAt + "mousedown 2 mousemove " + std::to_string(kX + 30) + " " + std::to_string(kY + 30)), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the drag's press reaches the program";
+    EXPECT_EQ(Now().middleUp, before.middleUp) << "while the button is still down";
+    ASSERT_EQ(Xdotool("mouseup 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middleUp == before.middleUp + 1; }));
+    Settle();
+    EXPECT_FALSE(Shown()) << "a drag never shows the panel";
+}
+
+// Over an excluded program the press is not held back at all.
+TEST_F(MouseTrigger, HoldOverAnExcludedProgramReachesItAtOnce) {
+    wchar_t path[MAX_PATH];
+    DWORD n = MAX_PATH;
+    ASSERT_TRUE(::QueryFullProcessImageNameW(backdrop.Proc().Handle(), 0, path, &n));
+    Start(PanelFile(TriggerSection(4, true), std::wstring(path, n)));
+    const Counts before = Now();
+    ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the press waited for the hold";
+    ASSERT_EQ(Xdotool("mouseup 2"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Now().middleUp == before.middleUp + 1; }));
+    Settle();
+    EXPECT_FALSE(Shown());
+}
+
+
+namespace {
+
+class TriggerSettings : public MouseTrigger {
+protected:
+    void Open() {
+        settings = OpenSettings(*panel);
+        ASSERT_TRUE(settings);
+        ASSERT_EQ(SelectSettingsTab(settings, 0), L"Системные");
+        const auto combos = Descendants(SettingsPage(settings, L"Системные"), L"ComboBox");
+        ASSERT_EQ(combos.size(), 1u);
+        choice = combos[0];
+    }
+    HWND Box(const std::wstring& caption) { return Descendant(settings, L"Button", caption); }
+    int Chosen() { return static_cast<int>(::SendMessageW(choice, CB_GETCURSEL, 0, 0)); }
+    // Opens the list with a real click and clicks the entry.
+    void Choose(int index) {
+        ASSERT_TRUE(ClickInside(choice));
+        ASSERT_TRUE(WaitFor([&] { return ::SendMessageW(choice, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+        RECT r;
+        ::GetWindowRect(choice, &r);
+        const int item = static_cast<int>(::SendMessageW(choice, CB_GETITEMHEIGHT, 0, 0));
+        ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 30) + " " +
+                          std::to_string(r.bottom + 1 + item * index + item / 2) + " click 1"),
+                  0);
+        ASSERT_TRUE(WaitFor([&] { return Chosen() == index; })) << "chose " << index << ", shows " << Chosen();
+    }
+    void SaveAndWaitClosed() {
+        PostClick(Descendant(settings, L"TLabel3D", L"Сохранить"));
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(settings) && Shown(); }));
+    }
+    std::string SavedFile() {
+        EXPECT_EQ(panel->Close(), 0u);
+        return ReadBytes(panel->Folder() / L"qbsettings.dat");
+    }
+
+    HWND settings = nullptr, choice = nullptr;
+    const std::wstring kKeep = L"Не передавать щелчок вызова программе под курсором";
+};
+
+}  // namespace
+
+TEST_F(TriggerSettings, ChoiceTakesEffectOnSaveAndComesBackFromTheFile) {
+    Start(PanelFile(""));
+    Open();
+    const std::vector<std::wstring> entries = {L"Средняя кнопка", L"Ctrl + средняя кнопка", L"Shift + средняя кнопка",
+                                               L"Alt + средняя кнопка", L"Удержание средней кнопки"};
+    ASSERT_EQ(::SendMessageW(choice, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        wchar_t text[64] = {};
+        ASSERT_LT(::SendMessageW(choice, CB_GETLBTEXTLEN, i, 0), 64);
+        ::SendMessageW(choice, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), entries[i]) << i;
+    }
+    EXPECT_EQ(Chosen(), 0) << "the middle button alone, as before";
+    HWND keep = Box(kKeep);
+    ASSERT_TRUE(keep);
+    EXPECT_FALSE(IsChecked(keep));
+    EXPECT_TRUE(::IsWindowEnabled(keep));
+
+    // A hold never reaches the program, so the option means nothing there; without the
+    // hook neither choice does.
+    Choose(4);
+    EXPECT_FALSE(::IsWindowEnabled(keep));
+    Choose(1);
+    EXPECT_TRUE(::IsWindowEnabled(keep));
+    SetChecked(Box(L"Показывать окно средней кнопкой"), false);
+    EXPECT_FALSE(::IsWindowEnabled(choice));
+    EXPECT_FALSE(::IsWindowEnabled(keep));
+    SetChecked(Box(L"Показывать окно средней кнопкой"), true);
+    EXPECT_TRUE(::IsWindowEnabled(choice));
+    SetChecked(keep, true);
+    SaveAndWaitClosed();
+
+    // In force at once: Ctrl with the middle button, and the program does not get that click.
+    Hide();
+    EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{0, 0}));
+    EXPECT_TRUE(Shown());
+
+    const std::string saved = SavedFile();
+    const std::string section = "\x04" "Mouse Trigger\r\n1\r\nTRUE\r\n";
+    ASSERT_GT(saved.size(), section.size());
+    EXPECT_EQ(saved.substr(saved.size() - section.size()), section) << "after the tabs";
+    EXPECT_NE(saved.find("\x02\r\nTab\r\n"), std::string::npos);
+
+    panel->Restart();
+    ASSERT_TRUE(panel->Window());
+    Open();
+    EXPECT_EQ(Chosen(), 1);
+    EXPECT_TRUE(IsChecked(Box(kKeep)));
+    // Back to the defaults: the file is again as it always was.
+    Choose(0);
+    SetChecked(Box(kKeep), false);
+    SaveAndWaitClosed();
+    const std::string back = SavedFile();
+    EXPECT_EQ(back.find("Mouse Trigger"), std::string::npos);
+    const std::string lastTab = "\x02\r\nTab\r\n";
+    ASSERT_GT(back.size(), lastTab.size());
+    EXPECT_EQ(back.substr(back.size() - lastTab.size()), lastTab) << "the file ends with the last tab";
+}
