@@ -57,8 +57,7 @@ bool SlowFile(const std::wstring& path, bool& found) {
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return false;
     found = true;
     if (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    const ULONGLONG size = (static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-    return size >= kLargeFile || InUse(path);
+    return ((static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow) >= kLargeFile;
 }
 
 // The file that is read for the icon and whether it is in use now.
@@ -217,16 +216,24 @@ std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s) {
     // Where no thread can be had, a slow read is done here: late, but the icon is right.
     if (MayBeSlow(s) && StartWorker()) {
         auto icon = std::make_shared<CachedIcon>(::LoadIconW(nullptr, IDI_APPLICATION), true, true);
-        const uint64_t job = nextJob_++;
-        pending_[job] = icon;
-        worker_->Add({job, s, icon, 0});
+        Queue(icon, s);
         slot = icon;
         return icon;
     }
     const ResolvedIcon r = ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex);
-    auto icon = std::make_shared<CachedIcon>(r.Icon, r.Shared, false);
+    // A file another program holds (a copy in progress) gave only the fallback: it is
+    // read again once it is free.
+    const bool wait = r.Shared && !InUseFile(s).empty() && StartWorker();
+    auto icon = std::make_shared<CachedIcon>(r.Icon, r.Shared, wait);
+    if (wait) Queue(icon, s);
     slot = icon;
     return icon;
+}
+
+void IconCache::Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& s) {
+    const uint64_t job = nextJob_++;
+    pending_[job] = icon;
+    worker_->Add({job, s, icon, 0});
 }
 
 LRESULT CALLBACK IconCache::ReplyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {

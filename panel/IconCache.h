@@ -62,6 +62,7 @@ private:
     static LRESULT CALLBACK ReplyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     void Arrived(uint64_t job, HICON icon, bool shared);
     bool StartWorker();
+    void Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& source);
 
     std::map<Key, std::weak_ptr<CachedIcon>> icons_;
     std::map<uint64_t, std::weak_ptr<CachedIcon>> pending_;  // by job
@@ -71,8 +72,8 @@ private:
     int extractions_ = 0;
 };
 
-// Whether reading the icon of a source may be slow (or must wait), so it is read off the
-// panel's thread.
+// Whether reading the icon of a source may be slow (a network or removable drive, a large
+// file), so it is read off the panel's thread from the start.
 bool MayBeSlow(const IconSource& source);
 
 }  // namespace qb

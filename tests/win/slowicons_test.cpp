@@ -58,38 +58,44 @@ constexpr uint32_t kRed = 0xD02020, kGreen = 0x20A040;
 }  // namespace
 
 TEST(SlowIcons, PanelShowsAndHidesWhileAnIconWaitsAndTheIconComesWhenTheFileIsFree) {
-    TempDir icons;
-    const std::wstring slow = icons / L"big.ico", quick = icons / L"small.ico";
-    WriteBytes(slow, IconFile(kRed, 20u * 1024 * 1024));  // large: read off the panel's thread
-    WriteBytes(quick, IconFile(kGreen));
-    // Held without sharing, as a copy in progress holds it: nothing can read it yet.
-    qb::ui::UniqueHandle held(qb::ui::NullIfInvalid(::CreateFileW(
-        slow.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-    ASSERT_TRUE(held);
-    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings(slow, quick)); });
-    ASSERT_TRUE(panel.Window());
-    ASSERT_TRUE(::IsWindowVisible(panel.Window()));
-    std::vector<ButtonView> buttons;
-    ASSERT_TRUE(WaitFor([&] { return (buttons = Buttons(ShownTabPage(panel.Window()))).size() == 2; }));
-    ASSERT_EQ(buttons[0].hint, L"slow");
-    HWND slowButton = buttons[0].window, quickButton = buttons[1].window;
-    // The quick icon is drawn; the slow one shows its placeholder, not the file's colour.
-    ASSERT_TRUE(WaitFor([&] { return PixelsOf(quickButton, kGreen) == 64; }));
-    EXPECT_EQ(PixelsOf(slowButton, kRed), 0);
+    // A large file is read off the panel's thread from the start; a small one once its
+    // first read found it held.
+    for (const size_t size : {size_t{20} * 1024 * 1024, size_t{0}}) {
+        SCOPED_TRACE(size ? "large icon file" : "small icon file");
+        TempDir icons;
+        const std::wstring slow = icons / L"held.ico", quick = icons / L"free.ico";
+        WriteBytes(slow, IconFile(kRed, size));
+        WriteBytes(quick, IconFile(kGreen));
+        // Held without sharing, as a copy in progress holds it: nothing can read it yet.
+        qb::ui::UniqueHandle held(qb::ui::NullIfInvalid(::CreateFileW(
+            slow.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        ASSERT_TRUE(held);
+        Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", Settings(slow, quick)); });
+        ASSERT_TRUE(panel.Window());
+        ASSERT_TRUE(::IsWindowVisible(panel.Window()));
+        std::vector<ButtonView> buttons;
+        ASSERT_TRUE(WaitFor([&] { return (buttons = Buttons(ShownTabPage(panel.Window()))).size() == 2; }));
+        ASSERT_EQ(buttons[0].hint, L"slow");
+        HWND slowButton = buttons[0].window, quickButton = buttons[1].window;
+        // The free file's icon is drawn; the held one shows its placeholder, not the file's colour.
+        ASSERT_TRUE(WaitFor([&] { return PixelsOf(quickButton, kGreen) == 64; }));
+        EXPECT_EQ(PixelsOf(slowButton, kRed), 0);
 
-    // The panel hides and shows meanwhile, each answered at once.
-    DWORD_PTR result = 0;
-    ASSERT_TRUE(::SendMessageTimeoutW(panel.Window(), WM_HIDEPANEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
-    EXPECT_FALSE(::IsWindowVisible(panel.Window()));
-    ::SetCursorPos(500, 400);
-    ASSERT_TRUE(::SendMessageTimeoutW(panel.Window(), WM_SHOWPANEL, WM_MBUTTONDOWN, 0, SMTO_ABORTIFHUNG, 5000, &result));
-    EXPECT_TRUE(::IsWindowVisible(panel.Window()));
-    ASSERT_TRUE(WaitFor([&] { return PixelsOf(quickButton, kGreen) == 64; })) << "painted where it was shown";
-    EXPECT_EQ(PixelsOf(slowButton, kRed), 0) << "still waiting for the file";
+        // The panel hides and shows meanwhile, each answered at once.
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(panel.Window(), WM_HIDEPANEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+        EXPECT_FALSE(::IsWindowVisible(panel.Window()));
+        ::SetCursorPos(500, 400);
+        ASSERT_TRUE(
+            ::SendMessageTimeoutW(panel.Window(), WM_SHOWPANEL, WM_MBUTTONDOWN, 0, SMTO_ABORTIFHUNG, 5000, &result));
+        EXPECT_TRUE(::IsWindowVisible(panel.Window()));
+        ASSERT_TRUE(WaitFor([&] { return PixelsOf(quickButton, kGreen) == 64; })) << "painted where it was shown";
+        EXPECT_EQ(PixelsOf(slowButton, kRed), 0) << "still waiting for the file";
 
-    // Once the file is free, its icon replaces the placeholder without any action.
-    held.reset();
-    EXPECT_TRUE(WaitFor([&] { return PixelsOf(slowButton, kRed) == 64; }));
-    EXPECT_EQ(PixelsOf(quickButton, kGreen), 64);
-    EXPECT_EQ(panel.Close(), 0u);
+        // Once the file is free, its icon replaces the placeholder without any action.
+        held.reset();
+        EXPECT_TRUE(WaitFor([&] { return PixelsOf(slowButton, kRed) == 64; }));
+        EXPECT_EQ(PixelsOf(quickButton, kGreen), 64);
+        EXPECT_EQ(panel.Close(), 0u);
+    }
 }
