@@ -351,7 +351,8 @@ void CoalescedSave(const std::wstring& dist) {
         const Longest idle = longestAnswer([] { return true; }, 1.0);
         idleStall.push_back(idle.stall);
         idleClick.push_back(idle.click);
-        const std::string path = "C:\\Bench\\added" + std::to_string(i) + ".exe";
+        std::string path = "C:\\Bench\\added";  // appended: GCC 12 warns falsely on a literal + temporary
+        path.append(std::to_string(i)).append(".exe");
         COPYDATASTRUCT cd{0, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
         const double changed = Now();
         DWORD_PTR res;

@@ -231,6 +231,8 @@ std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s) {
 }
 
 void IconCache::Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& s) {
+    // The worker drops the jobs of icons no button shows any more; so are they here.
+    for (auto it = pending_.begin(); it != pending_.end();) it = it->second.expired() ? pending_.erase(it) : ++it;
     const uint64_t job = nextJob_++;
     pending_[job] = icon;
     worker_->Add({job, s, icon, 0});
