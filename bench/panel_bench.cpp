@@ -200,30 +200,42 @@ LRESULT CALLBACK BareProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, m, wp, lp);
 }
 
-int RunBarePopup() {
+int RunBarePopup(int width, int height) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = BareProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"QbBenchBare";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     RegisterClassW(&wc);
-    CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"bare", WS_POPUP, 100, 100, 260, 158,
+    CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"bare", WS_POPUP, 100, 100, width, height,
                     nullptr, nullptr, wc.hInstance, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     return 0;
 }
 
+struct ShowTime {
+    double answered = 0;  // until the message was answered
+    double shown = 0;     // until the window was visible and in the foreground
+};
+
 // Hides a window, sends it WM_SHOWPANEL as the hook does, and times until it is visible
-// and in the foreground.
-double TimeShow(HWND w, HANDLE process) {
+// and in the foreground. The same hide, message and wait for either window.
+ShowTime TimeShow(HWND w, HANDLE process, int round) {
+    // A press at a new place each time: the panel ignores a repeat at one place.
+    SetCursorPos(400 + (round % 2) * 40, 300);
     ShowWindow(w, SW_HIDE);
     WaitForInputIdle(process, 5000);
-    const double t0 = Now();
+    // Whatever the hide left to do (its paint of what was under it) is done first.
     DWORD_PTR res;
+    SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &res);
+    ShowTime t;
+    const double t0 = Now();
     SendMessageTimeoutW(w, 0x8501, 0x207, 0, SMTO_NORMAL, 5000, &res);
+    t.answered = Now() - t0;
     while (!(IsWindowVisible(w) && GetForegroundWindow() == w) && Now() - t0 < 5) Sleep(0);
-    return Now() - t0;
+    t.shown = Now() - t0;
+    return t;
 }
 
 PROCESS_INFORMATION Launch(std::wstring cmd, const std::wstring& folder) {
@@ -241,28 +253,39 @@ void ShowLatency(const std::wstring& dist) {
     CopyFolder(dist, folder);
     WriteFile(folder + L"\\qbsettings.dat", SettingsWith(1, 8, false, folder));
     const PROCESS_INFORMATION pi = Launch(L"\"" + folder + L"\\qbpanel.exe\"", folder);
+    if (!pi.hProcess) return;
+    WaitForInputIdle(pi.hProcess, 10000);
+    HWND panel = nullptr, popup = nullptr;
+    for (int i = 0; i < 5000 && !(panel = FindWindowW(L"TfrmMain", L"Quillbank 2 beta")); ++i) Sleep(1);
+    // The bare popup has the panel's size.
+    RECT r{0, 0, 262, 158};
+    if (panel) GetWindowRect(panel, &r);
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring bareCmd = L"\"";
-    bareCmd.append(self).append(L"\" --bare-popup");
+    bareCmd.append(self).append(L"\" --bare-popup ");
+    bareCmd.append(std::to_wstring(r.right - r.left)).append(L" ").append(std::to_wstring(r.bottom - r.top));
     const PROCESS_INFORMATION bp = Launch(bareCmd, folder);
-    if (!pi.hProcess || !bp.hProcess) return;
-    WaitForInputIdle(pi.hProcess, 10000);
-    WaitForInputIdle(bp.hProcess, 10000);
-    HWND panel = nullptr, popup = nullptr;
-    for (int i = 0; i < 5000 && !(panel = FindWindowW(L"TfrmMain", L"Quillbank 2 beta")); ++i) Sleep(1);
-    for (int i = 0; i < 5000 && !(popup = FindWindowW(L"QbBenchBare", L"bare")); ++i) Sleep(1);
-    std::vector<double> real, bare;
-    for (int i = 0; i < 15 && panel && popup; ++i) {
-        real.push_back(TimeShow(panel, pi.hProcess));
-        bare.push_back(TimeShow(popup, bp.hProcess));
+    if (bp.hProcess) WaitForInputIdle(bp.hProcess, 10000);
+    for (int i = 0; i < 5000 && bp.hProcess && !(popup = FindWindowW(L"QbBenchBare", L"bare")); ++i) Sleep(1);
+    std::vector<double> real, bare, realAnswer, bareAnswer;
+    for (int i = 0; i < 21 && panel && popup; ++i) {
+        // Taken in turns, so both see the same state of the machine.
+        const ShowTime p = TimeShow(panel, pi.hProcess, i);
+        const ShowTime b = TimeShow(popup, bp.hProcess, i);
+        if (i == 0) continue;  // the first show of either pages in what it needs
+        real.push_back(p.shown);
+        realAnswer.push_back(p.answered);
+        bare.push_back(b.shown);
+        bareAnswer.push_back(b.answered);
     }
     if (!real.empty()) {
-        char note[96];
-        snprintf(note, sizeof(note), "ratio to a bare popup of another process: %.2f (goal: at most 1.2)",
-                 Median(real) / Median(bare));
+        char note[112];
+        snprintf(note, sizeof(note), "ratio to a bare popup of another process: %.2f (goal: at most 1.2); answered in %.2f ms",
+                 Median(real) / Median(bare), Median(realAnswer) * 1e3);
         Row("WM_SHOWPANEL to visible foreground panel", Median(real) * 1e3, "ms", note);
-        Row("WM_SHOWPANEL to visible foreground bare popup", Median(bare) * 1e3, "ms");
+        snprintf(note, sizeof(note), "same size, same message; answered in %.2f ms", Median(bareAnswer) * 1e3);
+        Row("WM_SHOWPANEL to visible foreground bare popup", Median(bare) * 1e3, "ms", note);
     }
     for (const PROCESS_INFORMATION* p : {&pi, &bp}) {
         HWND w = p == &pi ? panel : popup;
@@ -328,7 +351,8 @@ void CoalescedSave(const std::wstring& dist) {
         const Longest idle = longestAnswer([] { return true; }, 1.0);
         idleStall.push_back(idle.stall);
         idleClick.push_back(idle.click);
-        const std::string path = "C:\\Bench\\added" + std::to_string(i) + ".exe";
+        std::string path = "C:\\Bench\\added";  // appended: GCC 12 warns falsely on a literal + temporary
+        path.append(std::to_string(i)).append(".exe");
         COPYDATASTRUCT cd{0, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
         const double changed = Now();
         DWORD_PTR res;
@@ -386,10 +410,13 @@ void ExclusionLookup() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc > 1 && std::wstring(argv[1]) == L"--bare-popup") return RunBarePopup();
+    if (argc > 3 && std::wstring(argv[1]) == L"--bare-popup") return RunBarePopup(_wtoi(argv[2]), _wtoi(argv[3]));
     const std::wstring dist = argc > 1 ? argv[1] : L".";
-    StartUp(dist);
+    // A second argument "show" runs the show alone.
+    const bool all = argc < 3 || std::wstring(argv[2]) != L"show";
+    if (all) StartUp(dist);
     ShowLatency(dist);
+    if (!all) return 0;
     CoalescedSave(dist);
     ExclusionLookup();
     return 0;

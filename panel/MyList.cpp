@@ -149,6 +149,11 @@ void Launcher::SetIcon(int index) {
     it->second.Button->SetIcon(it->second.Icon->Handle());
 }
 
+void Launcher::IconArrived(const CachedIcon& icon) {
+    for (auto& [id, view] : items_)
+        if (view.Icon.get() == &icon && view.Button) view.Button->SetIcon(icon.Handle());
+}
+
 void Launcher::BuildTab(int tab) {
     if (tabs_[tab].Built) return;
     tabs_[tab].Built = true;

@@ -37,7 +37,9 @@ struct PanelHost {
 
 class Launcher {
 public:
-    explicit Launcher(PanelHost host) : host_(std::move(host)) {}
+    explicit Launcher(PanelHost host) : host_(std::move(host)) {
+        icons_.OnArrived = [this](const CachedIcon& icon) { IconArrived(icon); };
+    }
 
     const PanelModel& Data() const { return model_; }
     int TabCount() const { return model_.TabCount(); }
@@ -108,6 +110,7 @@ private:
     void DropButton(uint64_t id);
     void BuildTab(int tab);
     void SetIcon(int index);
+    void IconArrived(const CachedIcon& icon);  // a slow icon replaces its placeholder
     void PlaceCells(int tab, int fromSlot);
     void Retag(int fromIndex);
     void HeightAfterDeletion(bool heldMax);

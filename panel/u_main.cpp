@@ -34,6 +34,7 @@ constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT_PTR kTimerReport = 5;  // retries a report that could not be shown
 constexpr UINT_PTR kTimerBuild = 4;   // makes the windows of tabs not yet shown, in idle time
 constexpr UINT WM_REPORTMISSING = WM_APP + 1;
+constexpr UINT WM_AFTERSHOW = WM_APP + 2;  // what a shown panel does once it is up
 constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 
 Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
@@ -349,9 +350,16 @@ void TfrmMain::AddPath(const std::wstring& received) {
     }
 }
 
-void TfrmMain::ShowPanel() {
-    ::ShowWindow(hwnd_, SW_SHOW);
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+void TfrmMain::ShowPanel() { ShowPanelAt(nullptr); }
+
+// As a bare window shows: placed, on top and shown in one step, then the foreground.
+// Painting waits for the paint that follows; the trim waits until the panel is up.
+void TfrmMain::ShowPanelAt(const POINT* at) {
+    UINT flags = SWP_NOSIZE | SWP_SHOWWINDOW | SWP_DEFERERASE;
+    if (!at) flags |= SWP_NOMOVE;
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, at ? at->x : 0, at ? at->y : 0, 0, 0, flags);
+    if (::GetForegroundWindow() != hwnd_ && !::SetForegroundWindow(hwnd_)) TakeForeground();
+    ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);  // no WM_SHOWWINDOW comes from SetWindowPos
 }
 
 void TfrmMain::HidePanel() { ::ShowWindow(hwnd_, SW_HIDE); }
@@ -455,8 +463,8 @@ void TfrmMain::TogglePanelAt(POINT p) {
     mi.cbSize = sizeof(mi);
     ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
     const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, ToRect(mi.rcMonitor));
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    ShowPanel();
+    const POINT place{at.X, at.Y};
+    ShowPanelAt(&place);
 }
 
 void TfrmMain::OnTrayNotify(LPARAM what) {
@@ -495,6 +503,12 @@ void TfrmMain::TakeForeground() {
 }
 
 void TfrmMain::FormShow() {
+    // Shown by any means: the foreground and the trim follow once the panel is up.
+    ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);
+}
+
+void TfrmMain::AfterShow() {
+    if (!::IsWindowVisible(hwnd_)) return;
     TakeForeground();
     TrimWindowProcess(hwnd_);
 }
@@ -639,6 +653,9 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_REPORTMISSING:
         ReportMissingWindows();
+        return 0;
+    case WM_AFTERSHOW:
+        AfterShow();
         return 0;
     case WM_SIZE:
         LayoutButtonArea();

@@ -95,6 +95,8 @@ private:
     void OnTrayNotify(LPARAM what);
     void OnPluginNotify(WPARAM wParam);
     void FormShow();
+    void AfterShow();
+    void ShowPanelAt(const POINT* at);  // at the current place when null
     void FormHide();
     void TakeForeground();
     void TogglePanel();
