@@ -34,12 +34,13 @@ private:
 
 class IconCache {
 public:
-    std::shared_ptr<const CachedIcon> Get(const IconSource& source);
+    // size: the side in pixels (the icons of one source at two sizes are two icons).
+    std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32);
     int Extractions() const { return extractions_; }
 
 private:
-    // The file and icon index, and what the fallbacks need when the file gives none.
-    using Key = std::tuple<std::wstring, int32_t, std::wstring, bool>;
+    // The file and icon index, and what the fallbacks need when the file gives none; the size.
+    using Key = std::tuple<std::wstring, int32_t, std::wstring, bool, int>;
     std::map<Key, std::weak_ptr<const CachedIcon>> icons_;
     int extractions_ = 0;
 };

@@ -43,6 +43,7 @@ void TfrmSettings::Create(HWND owner, TfrmMain& main) {
     tips_.Create(hwnd_);
     CreateControls();
     FormCreate();
+    scaler_.Apply(hwnd_);
 }
 
 HWND TfrmSettings::MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y,
@@ -203,6 +204,9 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
         ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         btnOkClick();
         return 0;

@@ -15,6 +15,7 @@
 #include "PluginsList.h"
 #include "WindowDrag.h"
 #include "deleted_items.h"
+#include "dpi.h"
 #include "placement.h"
 
 namespace qb {
@@ -76,6 +77,9 @@ private:
     void SettingsSaved();  // a background write has ended
     void ArmSave();
     void LayoutButtonArea();
+    void OnDpiChanged(int dpi, const RECT* suggested);
+    ui::TLabel3D& SpotLabel(size_t i);  // the header's hot spots, in the order of their table
+    int S(int px) const { return Scale(px, dpi_); }  // a 96-DPI size at the panel's DPI
     void KeepOnScreen();
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
@@ -120,6 +124,7 @@ private:
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
 
     HWND app_;
+    int dpi_ = kBaseDpi;
     std::vector<std::wstring> args_;
     std::unique_ptr<Launcher> model_;
     ui::CommandRegistry commands_;

@@ -100,6 +100,7 @@ void TfrmMain::Create(HWND owner) {
     SyncRows();
     // Alarms are watched from now on, whether the window is shown or not.
     ::SetTimer(hwnd_, kTimer1, 1000, nullptr);
+    scaler_.Apply(hwnd_);  // laid out at 96 DPI
 }
 
 TfrmMain::~TfrmMain() {
@@ -591,6 +592,9 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         StartSystemMove(hwnd_);
+        return 0;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_CLOSE:
         FormClose();

@@ -9,6 +9,7 @@
 
 #include "NativeControls.h"
 #include "Controls.h"
+#include "DpiScaler.h"
 #include "DialogKeys.h"
 #include "Devices.h"
 #include "FileIo.h"
@@ -93,6 +94,7 @@ private:
     ui::CommandRegistry commands_;
     ui::PopupMenu pmuOrganizer{commands_};
     ui::Tooltips tips_;
+    ui::DpiScaler scaler_;
     ui::FocusKeeper focus_;
     TDialUp DialUp;
 };
