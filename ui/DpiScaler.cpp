@@ -66,7 +66,7 @@ void DpiScaler::Apply(HWND root) {
     // The fonts were made at the screen's DPI (those made here know their own).
     const int fromDpi = ScreenDpi();
     dpi_ = dpi;
-    ScaleFonts(root, fromDpi);
+    ScaleFonts(fromDpi);
     Place(root, nullptr);
 }
 
@@ -74,11 +74,11 @@ void DpiScaler::Change(HWND root, int dpi, const RECT* suggested) {
     if (!root || dpi <= 0) return;
     const int from = dpi_;
     dpi_ = dpi;
-    ScaleFonts(root, from);
+    ScaleFonts(from);
     Place(root, suggested);
 }
 
-void DpiScaler::ScaleFonts(HWND root, int fromDpi) {
+void DpiScaler::ScaleFonts(int fromDpi) {
     auto one = [this, fromDpi](HWND w) {
         HFONT f = reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0));
         if (!f) return;

@@ -25,15 +25,15 @@ public:
 
 private:
     void Place(HWND root, const RECT* suggested);
-    void PlaceChild(HWND child, const RECT& base);
-    void ScaleFonts(HWND root, int fromDpi);
-    HFONT FontAt(HFONT font, int fontDpi);
-    static BOOL CALLBACK Record(HWND child, LPARAM self);
-
     struct Base {
         RECT Rect;           // in the parent's client area, at 96 DPI
         int ItemHeight = 0;  // of an owner-drawn list, at 96 DPI
     };
+    void PlaceChild(HWND child, const Base& base);
+    void ScaleFonts(int fromDpi);
+    HFONT FontAt(HFONT font, int fontDpi);
+    static BOOL CALLBACK Record(HWND child, LPARAM self);
+
     std::map<HWND, Base> base_;
     std::set<HWND> left_;
     SIZE client_{};  // the window's client area at 96 DPI

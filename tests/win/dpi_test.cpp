@@ -5,47 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <iostream>
+#include <map>
 #include <sstream>
 
 #include "harness.h"
+#include "harness_dpi.h"
 #include "harness_settings.h"
 
 using namespace qbt;
 
 namespace {
-
-constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
-
-// The display's DPI for the programs started while it lives; the value before is put
-// back at the end (and removed when there was none).
-class DisplayDpi {
-public:
-    explicit DisplayDpi(DWORD dpi) {
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                          &key_, nullptr);
-        DWORD size = sizeof(old_);
-        had_ = ::RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
-               ERROR_SUCCESS;
-        ok_ = ::RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)) ==
-              ERROR_SUCCESS;
-    }
-    ~DisplayDpi() {
-        if (had_)
-            ::RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
-        else
-            ::RegDeleteValueW(key_, L"LogPixels");
-        ::RegCloseKey(key_);
-    }
-    DisplayDpi(const DisplayDpi&) = delete;
-    DisplayDpi& operator=(const DisplayDpi&) = delete;
-    bool Ok() const { return ok_; }
-
-private:
-    HKEY key_ = nullptr;
-    DWORD old_ = 0;
-    bool had_ = false, ok_ = false;
-};
 
 int Scaled(int px, int dpi) { return (px * dpi + 48) / 96; }
 
@@ -220,4 +190,200 @@ TEST(Dpi, PanelScalesWithTheDisplay) {
         EXPECT_EQ(box.top, (S(36) - want.size) / 2);
         EXPECT_EQ(panel.Close(), 0u);
     }
+}
+
+namespace {
+
+std::string Narrow(const std::wstring& s) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string r(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
+    return r;
+}
+
+std::wstring ClassOf(HWND w) {
+    wchar_t c[64] = {};
+    ::GetClassNameW(w, c, 64);
+    return c;
+}
+
+// The font a control of the settings window shows its text in, at a DPI: fonts are not
+// readable from another process, so these are the faces the window is laid out in.
+LOGFONTW SettingsFont(HWND control, const std::wstring& productName, int dpi) {
+    const std::wstring text = ControlText(control);
+    const auto font = [dpi](const wchar_t* face, int points, bool bold, bool underline) {
+        LOGFONTW lf{};
+        lf.lfHeight = -((points * dpi + 36) / 72);
+        lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+        lf.lfUnderline = underline;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcscpy_s(lf.lfFaceName, face);
+        return lf;
+    };
+    if (ClassOf(control) == L"TLabel3D")
+        return text == L"Настройки" ? font(L"Verdana", 7, true, false) : font(L"Verdana", 8, false, true);
+    if (text == productName) return font(L"Verdana", 10, true, false);  // the title on "О программе"
+    return font(L"Tahoma", 8, false, false);
+}
+
+// By how many pixels the text of a label, check box or button does not fit its control in
+// its font (0: it fits), and a description for the report.
+int CutText(HWND control, const LOGFONTW& lf, int dpi, std::string& what) {
+    const std::wstring text = ControlText(control);
+    if (text.empty() || !::IsWindowVisible(control)) return 0;
+    const std::wstring cls = ClassOf(control);
+    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+    RECT box{};
+    ::GetClientRect(control, &box);
+    int room = box.right;
+    bool wraps = false;
+    if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+        const LONG type = style & SS_TYPEMASK;
+        if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP) return 0;
+        if (style & (SS_ENDELLIPSIS | SS_PATHELLIPSIS | SS_WORDELLIPSIS)) return 0;  // shortened by design
+        wraps = type != SS_LEFTNOWORDWRAP;
+    } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+        const LONG type = style & BS_TYPEMASK;
+        if (type == BS_GROUPBOX) {
+            room -= Scaled(16, dpi);
+        } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                   type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE) {
+            room -= Scaled(16, dpi);  // the box and the gap after it
+        } else {
+            room -= Scaled(4, dpi);  // the button's edges
+        }
+        wraps = (style & BS_MULTILINE) != 0;
+    } else if (cls != L"TLabel3D") {
+        return 0;
+    }
+    HFONT mine = ::CreateFontIndirectW(&lf);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, mine);
+    RECT need{0, 0, std::max(room, 1), 0};
+    ::DrawTextW(dc, text.c_str(), -1, &need,
+                DT_CALCRECT | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+    ::SelectObject(dc, old);
+    ::DeleteObject(mine);
+    ::DeleteDC(dc);
+    std::ostringstream o;
+        o << Narrow(cls) << " \"" << Narrow(text) << "\" needs " << need.right << " x " << need.bottom << ", has "
+          << room << " x " << box.bottom << " (" << Narrow(lf.lfFaceName) << " " << lf.lfHeight << ")";
+    what = o.str();
+    return std::max<int>(0, std::max<int>(need.right - room, need.bottom - box.bottom));
+}
+
+}  // namespace
+
+// Every label, check box and button of the settings window's four pages shows its whole
+// text at 150 % and 200 %: the controls grow with the fonts. (A text that the window's
+// 96-DPI layout itself cannot hold may fall short at the larger scales by no more than
+// it does at 100 %, scaled.)
+TEST(Dpi, SettingsWindowTextIsNotCut) {
+    std::map<std::wstring, int> shortAt96;
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        DisplayDpi display(static_cast<DWORD>(dpi));
+        ASSERT_TRUE(display.Ok());
+        Panel panel({}, [](const TempDir& d) {
+            WriteBytes(d / L"qbsettings.dat", DpiSettings(1, L""));
+        });
+        ASSERT_TRUE(panel.Window());
+        HWND settings = OpenSettings(panel);
+        ASSERT_TRUE(settings);
+        RECT client{};
+        ::GetClientRect(settings, &client);
+        EXPECT_EQ(client.right, Scaled(414, dpi));
+        EXPECT_EQ(client.bottom, Scaled(219, dpi));
+        const std::wstring product = WindowText(panel.Window());
+        int checked = 0;
+        for (int page = 0; page < 4; ++page) {
+            const std::wstring name = SelectSettingsTab(settings, page);
+            SCOPED_TRACE(Narrow(name));
+            for (const wchar_t* cls : {L"Static", L"Button", L"TLabel3D"})
+                for (HWND c : Descendants(settings, cls)) {
+                    if (!::IsWindowVisible(c) || ControlText(c).empty()) continue;
+                    // Hot spots that show a picture instead of their text.
+                    if (ControlText(c) == L"Свернуть" || ControlText(c) == product) continue;
+                    ++checked;
+                    std::string what;
+                    const int cut = CutText(c, SettingsFont(c, product, dpi), dpi, what);
+                    if (dpi == 96) {
+                        shortAt96[ControlText(c)] = cut;
+                        if (cut > 0) std::cout << "cut at 100 % already: " << what << "\n";
+                    } else {
+                        EXPECT_LE(cut, Scaled(shortAt96[ControlText(c)], dpi)) << what;
+                    }
+                }
+        }
+        EXPECT_GT(checked, 20) << "the pages' labels were found";
+        EXPECT_EQ(panel.Close(), 0u);
+    }
+}
+
+namespace {
+
+// A copy of the rectangle in the panel's memory: the system hands WM_DPICHANGED's
+// rectangle to the window in its own process, and Wine carries no pointer of a message
+// it does not know across processes.
+void* InPanel(Panel& panel, const RECT& r) {
+    HANDLE proc = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, panel.Proc().Pid());
+    if (!proc) return nullptr;
+    void* remote = ::VirtualAllocEx(proc, nullptr, sizeof(r), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    const bool ok = remote && ::WriteProcessMemory(proc, remote, &r, sizeof(r), nullptr);
+    ::CloseHandle(proc);
+    return ok ? remote : nullptr;
+}
+
+}  // namespace
+
+// One monitor under Wine: a move to a monitor of another DPI is given to the panel as the
+// system gives it, WM_DPICHANGED with the new DPI and the suggested place; the panel lays
+// itself out again at that DPI, with icons of its size, and back again.
+TEST(Dpi, PanelFollowsAMoveToAMonitorOfAnotherDpi) {
+    Panel panel({}, [](const TempDir& d) {
+        WriteBytes(d / L"three.ico", IconFile());
+        WriteBytes(d / L"qbsettings.dat", DpiSettings(8, d / L"three.ico"));
+    });
+    HWND w = panel.Window();
+    ASSERT_TRUE(w);
+    for (const int dpi : {192, 144, 96}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        const auto S = [dpi](int px) { return Scaled(px, dpi); };
+        // The system's guess of the place and size: the panel takes the place, its buttons give the size.
+        const RECT suggested{120, 110, 120 + 300, 110 + 200};
+        void* remote = InPanel(panel, suggested);
+        ASSERT_TRUE(remote);
+        DWORD_PTR r = 0;
+        ASSERT_TRUE(::SendMessageTimeoutW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+                                          SMTO_ABORTIFHUNG, 5000, &r));
+        const int width = 7 * S(36) + S(8), height = S(64) + S(14) + 2 * S(36) + S(8);
+        RECT wr{};
+        ::GetWindowRect(w, &wr);
+        EXPECT_EQ(wr.left, 120);
+        EXPECT_EQ(wr.top, 110);
+        EXPECT_EQ(wr.right - wr.left, width);
+        EXPECT_EQ(wr.bottom - wr.top, height);
+        HWND picture = Descendant(w, L"TLabel3D", L"Label3D1");
+        HWND spot = Descendant(picture, L"TLabel3D", L"Настройки");
+        ASSERT_TRUE(spot);
+        const RECT sr = RectIn(spot, picture);
+        EXPECT_EQ(sr.left, S(137));
+        EXPECT_EQ(sr.top, S(19));
+        EXPECT_EQ(sr.right - sr.left, S(26));
+        const RECT tr = RectIn(Descendant(w, L"TPanel", L"Tab"), w);
+        EXPECT_EQ(tr.top, S(64));
+        EXPECT_EQ(tr.bottom - tr.top, S(14));
+        const auto buttons = Buttons(ShownTabPage(w));
+        ASSERT_EQ(buttons.size(), 8u);
+        EXPECT_EQ(buttons[7].rect.left, S(1));
+        EXPECT_EQ(buttons[7].rect.top, S(36) + S(1));
+        EXPECT_EQ(buttons[7].rect.right - buttons[7].rect.left, S(36));
+        const IconImage& want = dpi == 96 ? kImages[0] : dpi == 144 ? kImages[1] : kImages[2];
+        RECT box{};
+        EXPECT_TRUE(WaitFor([&] {
+            box = ColourBox(buttons[0].window, want.color);
+            return box.right - box.left == want.size && box.bottom - box.top == want.size;
+        })) << "the " << want.size << "-pixel image, found " << Show(box);
+    }
+    EXPECT_EQ(panel.Close(), 0u);
 }
