@@ -115,7 +115,10 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::Create() {
     RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    appIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+    // The tray's small icon: 16 pixels at 100 %, as the system asks for it at its DPI.
+    const int small = ::GetSystemMetrics(SM_CXSMICON) > 0 ? ::GetSystemMetrics(SM_CXSMICON) : 16;
+    appIcon_.reset(
+        static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, small, small, 0)));
     // Owned by the hidden application window: no taskbar button of its own.
     CreateWin(WS_EX_TOPMOST, kClass, kTitle, WS_POPUP | WS_CLIPCHILDREN, 433, 236, 262, kDesignedPanelHeight, app_);
     // Every size below is given at 96 DPI and scaled to the monitor the panel is on.

@@ -86,7 +86,8 @@ private:
     DateTimeLocale locale_;
     DataFile file_;
     bool saveFailureTold_ = false;
-    int colWidth_[4] = {20, 110, 120, 0};
+    int colWidth_[4] = {20, 110, 120, 0};  // at 96 DPI
+    int ColWidth(int c) const;               // at the window's DPI
     bool placed_ = false;
 
     ui::TLabel3D Time, Image1, Image2, Label1;

@@ -11,7 +11,10 @@
 
 #include "harness.h"
 #include "harness_dpi.h"
+#include "harness_edit.h"
+#include "harness_plugin.h"
 #include "harness_settings.h"
+#include "u_EditIds.h"
 
 using namespace qbt;
 
@@ -386,4 +389,101 @@ TEST(Dpi, PanelFollowsAMoveToAMonitorOfAnotherDpi) {
         })) << "the " << want.size << "-pixel image, found " << Show(box);
     }
     EXPECT_EQ(panel.Close(), 0u);
+}
+
+namespace {
+
+// Every control's place in the window, for comparing one scale with another.
+std::map<std::wstring, RECT> ControlPlaces(HWND window) {
+    std::map<std::wstring, RECT> places;
+    for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c)) continue;
+        const std::wstring key = ClassOf(c) + L"|" + WindowText(c) + L"|" +
+                                 std::to_wstring(::GetWindowLongPtrW(c, GWLP_ID));
+        places[key] = RectIn(c, window);
+    }
+    return places;
+}
+
+// The window and each of its controls at this DPI are those at 96 DPI, scaled.
+void ExpectScaled(HWND window, const RECT& client96, const std::map<std::wstring, RECT>& places96, int dpi,
+                  const char* what) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, Scaled(client96.right, dpi)) << what;
+    EXPECT_EQ(client.bottom, Scaled(client96.bottom, dpi)) << what;
+    const auto places = ControlPlaces(window);
+    int compared = 0;
+    for (const auto& [key, r96] : places96) {
+        auto it = places.find(key);
+        if (it == places.end()) continue;
+        ++compared;
+        const RECT want{Scaled(r96.left, dpi), Scaled(r96.top, dpi), Scaled(r96.right, dpi), Scaled(r96.bottom, dpi)};
+        EXPECT_TRUE(::EqualRect(&it->second, &want))
+            << what << ": " << Narrow(key) << " at " << Show(it->second) << ", scaled from " << Show(r96) << " "
+            << Show(want);
+    }
+    EXPECT_GE(compared, 3) << what << ": its controls were found";
+}
+
+}  // namespace
+
+// The item editor and the alarm plug-in's list and editor at 150 % and 200 %: each window
+// and every control of it is its 100 % figure scaled, and the alarm grid's rows and their
+// check boxes follow.
+TEST(Dpi, EditorAndAlarmWindowsScale) {
+    RECT editor96{}, list96{};
+    std::map<std::wstring, RECT> editorPlaces96, listPlaces96;
+    const std::string later = RussianDateTime(LocalIn(3600));
+    const std::string alarms = later + "\r\n0\r\n\r\none\r\n0\r\n" + later + "\r\n0\r\n\r\ntwo\r\n0\r\n";
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " DPI");
+        DisplayDpi display(static_cast<DWORD>(dpi));
+        ASSERT_TRUE(display.Ok());
+        {
+            edit::SavedButton button;
+            button.Target = L"C:\\windows\\notepad.exe";
+            button.WorkDir = L"C:\\windows";
+            Panel panel({}, [&](const TempDir& d) {
+                WriteBytes(d / L"qbsettings.dat", edit::SettingsWithButtons({button}));
+            });
+            ASSERT_TRUE(panel.Window());
+            const auto buttons = edit::ShownButtons(panel);
+            ASSERT_EQ(buttons.size(), 1u);
+            HWND editor = edit::OpenEditor(panel, buttons[0].window);
+            ASSERT_TRUE(editor);
+            if (dpi == 96) {
+                ::GetClientRect(editor, &editor96);
+                editorPlaces96 = ControlPlaces(editor);
+            } else {
+                ExpectScaled(editor, editor96, editorPlaces96, dpi, "item editor");
+            }
+            edit::PostClick(edit::ControlById(editor, qb::kIdLabel3D18));
+            ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
+            EXPECT_EQ(panel.Close(), 0u);
+        }
+        {
+            PluginHost host([&](const TempDir& d) { WriteBytes(d / L"qborganizer.dat", alarms); });
+            HWND list = host.Main();
+            ASSERT_TRUE(list && ::IsWindowVisible(list));
+            ASSERT_TRUE(WaitFor([&] { return AlarmBoxes(list).size() >= 2; }));
+            HWND grid = Grid(list);
+            EXPECT_EQ(::SendMessageW(grid, LB_GETITEMHEIGHT, 0, 0), Scaled(15, dpi)) << "the grid's rows";
+            // The second row's check box: 4 right of its cell and 2 down, as high as the row.
+            RECT cell{};
+            ::SendMessageW(grid, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
+            ::MapWindowPoints(grid, list, reinterpret_cast<POINT*>(&cell), 2);
+            const RECT box = RectIn(AlarmBoxes(list)[1], list);
+            EXPECT_EQ(box.left, cell.left + Scaled(4, dpi)) << Show(box);
+            EXPECT_EQ(box.top, cell.top + Scaled(2, dpi)) << Show(box);
+            EXPECT_EQ(box.bottom - box.top, Scaled(15, dpi)) << Show(box);
+            if (dpi == 96) {
+                ::GetClientRect(list, &list96);
+                listPlaces96 = ControlPlaces(list);
+            } else {
+                ExpectScaled(list, list96, listPlaces96, dpi, "alarm list");
+            }
+            EXPECT_TRUE(host.Close());
+        }
+    }
 }
