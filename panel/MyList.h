@@ -13,6 +13,7 @@
 #include "Controls.h"
 #include "IconCache.h"
 #include "Menu.h"
+#include "dpi.h"
 #include "panel_model.h"
 
 namespace qb {
@@ -97,7 +98,7 @@ private:
     void PlaceCells(int tab, int fromSlot);
     void Retag(int fromIndex);
     void HeightAfterDeletion(bool heldMax);
-    int Dpi() const { return host_.Dpi ? host_.Dpi() : 96; }
+    int Dpi() const { return host_.Dpi ? host_.Dpi() : kBaseDpi; }
     void Changed() {
         if (host_.Changed) host_.Changed();
     }

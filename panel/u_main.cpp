@@ -18,10 +18,10 @@
 #include "u_Edit.h"
 #include "PluginGuard.h"
 #include "Power.h"
+#include "WindowDpi.h"
 #include "WindowDrag.h"
 #include "u_Funcs.h"
 #include "u_Settings.h"
-#include "Dpi.h"
 
 namespace qb {
 

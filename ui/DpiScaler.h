@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "Dpi.h"
+#include "WindowDpi.h"
 #include "Handles.h"
 
 namespace qb::ui {

@@ -1,11 +1,10 @@
 #include "Window.h"
 
-#include "Dpi.h"
-
 #include <map>
 #include <tuple>
 
 #include "Handles.h"
+#include "WindowDpi.h"
 
 namespace qb::ui {
 

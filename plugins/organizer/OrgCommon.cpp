@@ -1,13 +1,12 @@
 #include "OrgCommon.h"
 
-#include "Dpi.h"
-
 #include <map>
 #include <tuple>
 
 #include "Dialogs.h"
 #include "Handles.h"
 #include "Plugin.h"
+#include "WindowDpi.h"
 
 namespace qb::org {
 

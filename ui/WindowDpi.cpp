@@ -1,4 +1,4 @@
-#include "Dpi.h"
+#include "WindowDpi.h"
 
 namespace qb::ui {
 
