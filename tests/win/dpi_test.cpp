@@ -84,7 +84,7 @@ std::string IconFile() {
 // "Tab" with `buttons` buttons whose icon is taken from iconFile.
 std::string DpiSettings(int buttons, const std::wstring& iconFile) {
     std::string s;
-    auto line = [&s](const std::string& text) { s += text + "\r\n"; };
+    auto line = [&s](const std::string& text) { s.append(text).append("\r\n"); };
     std::string icon(iconFile.begin(), iconFile.end());  // an ASCII path
     line("Quillbank Settings File");
     line("\x04" "Application Settings");
@@ -93,11 +93,15 @@ std::string DpiSettings(int buttons, const std::wstring& iconFile) {
     line("\x04" "Items List");
     line("\x02");
     line("Tab");
-    for (int i = 1; i <= buttons; ++i)
-        for (const std::string& v : {"C:\\nowhere\\file" + std::to_string(i) + ".txt", std::string("0"),
-                                     "b" + std::to_string(i), icon, std::string("0"), std::string(), std::string(),
-                                     std::string("1")})
+    for (int i = 1; i <= buttons; ++i) {
+        const std::string n = std::to_string(i);
+        std::string target = "C:\\nowhere\\file", hint = "b";
+        target.append(n).append(".txt");
+        hint.append(n);
+        for (const std::string& v : {target, std::string("0"), hint, icon, std::string("0"), std::string(),
+                                     std::string(), std::string("1")})
             line(v);
+    }
     return s;
 }
 
