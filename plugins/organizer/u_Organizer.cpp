@@ -260,10 +260,11 @@ void TfrmMain::PlaceCheckBoxes() {
 
 int TfrmMain::ColWidth(int c) const {
     if (c < 3) return scaler_.S(colWidth_[c]);
-    // The last column takes what the others leave of the grid.
+    // The last column as it was first made: the grid's width less 242 (its right line lies
+    // just beyond the grid's edge).
     RECT client{};
     ::GetClientRect(StringGrid1, &client);
-    return client.right - ColWidth(0) - ColWidth(1) - ColWidth(2);
+    return client.right - scaler_.S(242);
 }
 
 int TfrmMain::CurrentRow() const { return static_cast<int>(::SendMessageW(StringGrid1, LB_GETCURSEL, 0, 0)); }

@@ -86,7 +86,7 @@ private:
     DateTimeLocale locale_;
     DataFile file_;
     bool saveFailureTold_ = false;
-    int colWidth_[4] = {20, 110, 120, 0};  // at 96 DPI
+    int colWidth_[4] = {20, 110, 120, 0};  // at 96 DPI (the last one is set from the grid)
     int ColWidth(int c) const;               // at the window's DPI
     bool placed_ = false;
 
