@@ -8,18 +8,19 @@ namespace {
 int Columns(int iconsPerRow) { return std::max(iconsPerRow, 1); }
 }  // namespace
 
-SlotPoint SlotPosition(int slot, int iconsPerRow) {
+SlotPoint SlotPosition(int slot, int iconsPerRow, int dpi) {
     const int n = Columns(iconsPerRow);
-    return {(slot % n) * kButtonSize + 1, (slot / n) * kButtonSize + 1};
+    const int cell = ButtonSize(dpi), inset = Scale(1, dpi);
+    return {(slot % n) * cell + inset, (slot / n) * cell + inset};
 }
 
-int PanelHeight(int maxButtonCount, int iconsPerRow) {
+int PanelHeight(int maxButtonCount, int iconsPerRow, int dpi) {
     const int n = Columns(iconsPerRow);
     const int rows = maxButtonCount / n + (maxButtonCount % n != 0 ? 1 : 0);
-    return kPanel1Top + rows * kButtonSize + kPanelMargin;
+    return Panel1Top(dpi) + rows * ButtonSize(dpi) + Scale(kPanelMargin, dpi);
 }
 
-int PanelWidth(int iconsPerRow) { return Columns(iconsPerRow) * kButtonSize + kPanelMargin; }
+int PanelWidth(int iconsPerRow, int dpi) { return Columns(iconsPerRow) * ButtonSize(dpi) + Scale(kPanelMargin, dpi); }
 
 int MaxButtonCountOf(std::span<const int> buttonCountsPerTab) {
     int most = 1;

@@ -1,11 +1,16 @@
 // Geometry of the panel: where a button sits on its tab and how large the window is.
+// Sizes are given at 96 DPI and scaled to the display's DPI (dpi.h).
 #pragma once
 #include <span>
+
+#include "dpi.h"
 
 namespace qb {
 
 constexpr int kButtonSize = 36;            // a button and its grid cell, square
-constexpr int kPanel1Top = 78;             // header (64) and tab bar (14) above the buttons
+constexpr int kHeaderHeight = 64;
+constexpr int kTabBarHeight = 14;
+constexpr int kPanel1Top = kHeaderHeight + kTabBarHeight;  // the button area's top
 constexpr int kPanelMargin = 8;            // frame below and beside the button grid
 constexpr int kDesignedPanelHeight = 213;  // until the height is first computed
 
@@ -16,12 +21,19 @@ struct SlotPoint {
 
 // Cells are counted from 0, row by row. An iconsPerRow below 1 (a damaged settings
 // file) counts as 1 so that no caller divides by zero.
-SlotPoint SlotPosition(int slot, int iconsPerRow);
+SlotPoint SlotPosition(int slot, int iconsPerRow, int dpi = kBaseDpi);
 
 // Enough rows for maxButtonCount buttons.
-int PanelHeight(int maxButtonCount, int iconsPerRow);
+int PanelHeight(int maxButtonCount, int iconsPerRow, int dpi = kBaseDpi);
 
-int PanelWidth(int iconsPerRow);
+int PanelWidth(int iconsPerRow, int dpi = kBaseDpi);
+
+// The button area's top: the header and the tab bar, each scaled on its own so the three
+// always meet without a gap.
+inline int Panel1Top(int dpi) { return Scale(kHeaderHeight, dpi) + Scale(kTabBarHeight, dpi); }
+
+// The side of a button (and its cell).
+inline int ButtonSize(int dpi) { return Scale(kButtonSize, dpi); }
 
 // MaxButtonCount after a button or tab is removed: the fullest remaining tab, at least 1.
 // Recomputed over all tabs so that no tab keeps rows below the window's edge.

@@ -97,6 +97,7 @@ struct IconCache::Worker {
     struct Job {
         uint64_t Id;
         IconSource Source;
+        int Size;
         std::weak_ptr<CachedIcon> Wanted;  // only asked whether it expired: never locked here
         DWORD NotBefore = 0;               // a file in use waits until then
     };
@@ -118,7 +119,7 @@ struct IconCache::Worker {
                 continue;
             }
             const ResolvedIcon r = ResolveIcon(job->Source.Target, job->Source.IconFile, job->Source.Kind,
-                                               job->Source.IconIndex);
+                                               job->Source.IconIndex, job->Size);
             auto* reply = new Reply{job->Id, r.Icon, r.Shared};
             if (!::PostMessageW(self->ReplyTo, WM_ICONREADY, 0, reinterpret_cast<LPARAM>(reply))) {
                 if (!r.Shared) ::DestroyIcon(r.Icon);
@@ -204,38 +205,42 @@ bool IconCache::StartWorker() {
     return static_cast<bool>(worker_->Thread);
 }
 
-std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s) {
+std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) {
     const bool fromFile = !s.IconFile.empty() && s.IconIndex >= 0;
     const bool link = s.Kind == 1;
     // A link without an icon file always shows the link icon, whatever its address.
     Key key{fromFile ? s.IconFile : std::wstring(), fromFile ? s.IconIndex : -1,
-            link ? std::wstring() : s.Target, link};
+            link ? std::wstring() : s.Target, link, size};
     auto& slot = icons_[key];
     if (auto icon = slot.lock()) return icon;
     ++extractions_;
     // Where no thread can be had, a slow read is done here: late, but the icon is right.
     if (MayBeSlow(s) && StartWorker()) {
-        auto icon = std::make_shared<CachedIcon>(::LoadIconW(nullptr, IDI_APPLICATION), true, true);
-        Queue(icon, s);
+        HICON placeholder = size == ::GetSystemMetrics(SM_CXICON)
+                                ? ::LoadIconW(nullptr, IDI_APPLICATION)
+                                : static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size,
+                                                                  LR_SHARED));
+        auto icon = std::make_shared<CachedIcon>(placeholder, true, true);
+        Queue(icon, s, size);
         slot = icon;
         return icon;
     }
-    const ResolvedIcon r = ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex);
+    const ResolvedIcon r = ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex, size);
     // A file another program holds (a copy in progress) gave only the fallback: it is
     // read again once it is free.
     const bool wait = r.Shared && !InUseFile(s).empty() && StartWorker();
     auto icon = std::make_shared<CachedIcon>(r.Icon, r.Shared, wait);
-    if (wait) Queue(icon, s);
+    if (wait) Queue(icon, s, size);
     slot = icon;
     return icon;
 }
 
-void IconCache::Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& s) {
+void IconCache::Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& s, int size) {
     // The worker drops the jobs of icons no button shows any more; so are they here.
     for (auto it = pending_.begin(); it != pending_.end();) it = it->second.expired() ? pending_.erase(it) : ++it;
     const uint64_t job = nextJob_++;
     pending_[job] = icon;
-    worker_->Add({job, s, icon, 0});
+    worker_->Add({job, s, size, icon, 0});
 }
 
 LRESULT CALLBACK IconCache::ReplyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {

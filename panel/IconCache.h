@@ -50,19 +50,20 @@ public:
     IconCache& operator=(const IconCache&) = delete;
 
     // The icon of a source: the real one, or a placeholder that OnArrived later reports.
-    std::shared_ptr<const CachedIcon> Get(const IconSource& source);
+    // size: the side in pixels (the icons of one source at two sizes are two icons).
+    std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32);
     // Called on the thread that made the cache, once a pending icon has its real handle.
     std::function<void(const CachedIcon&)> OnArrived;
     int Extractions() const { return extractions_; }
 
 private:
     struct Worker;
-    // The file and icon index, and what the fallbacks need when the file gives none.
-    using Key = std::tuple<std::wstring, int32_t, std::wstring, bool>;
+    // The file and icon index, and what the fallbacks need when the file gives none; the size.
+    using Key = std::tuple<std::wstring, int32_t, std::wstring, bool, int>;
     static LRESULT CALLBACK ReplyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     void Arrived(uint64_t job, HICON icon, bool shared);
     bool StartWorker();
-    void Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& source);
+    void Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& source, int size);
 
     std::map<Key, std::weak_ptr<CachedIcon>> icons_;
     std::map<uint64_t, std::weak_ptr<CachedIcon>> pending_;  // by job

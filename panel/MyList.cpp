@@ -8,24 +8,58 @@
 
 namespace qb {
 
-ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex) {
+namespace {
+
+// The icon of a file at a given size, taken from the image of that size in the file
+// when it has one (so that it is sharp), scaled from the nearest one otherwise.
+HICON ExtractIconAtSize(const std::wstring& file, int index, int size) {
+    HICON icon = nullptr;
+    const UINT n = ::PrivateExtractIconsW(file.c_str(), index, size, size, &icon, nullptr, 1, LR_DEFAULTCOLOR);
+    if (n == 0 || n == 0xFFFFFFFF) return nullptr;
+    return icon;
+}
+
+}  // namespace
+
+ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex,
+                         int size) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     HICON icon = nullptr;
     bool shared = false;
+    // At the system's own icon size the calls are those the icons were always taken with.
+    const bool standard = size == ::GetSystemMetrics(SM_CXICON);
     const DWORD attributes = iconFile.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(iconFile.c_str());
     const bool iconFileExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     // Index -1 (no icon chosen) would make ExtractIcon count the icons instead of
     // returning one: such a button shows its target's own icon.
     if (iconFileExists && iconIndex >= 0) {
-        icon = ::ExtractIconW(instance, iconFile.c_str(), static_cast<UINT>(iconIndex));
-        if (icon == reinterpret_cast<HICON>(1)) icon = nullptr;  // "not an icon file"
+        if (standard) {
+            icon = ::ExtractIconW(instance, iconFile.c_str(), static_cast<UINT>(iconIndex));
+            if (icon == reinterpret_cast<HICON>(1)) icon = nullptr;  // "not an icon file"
+        } else {
+            icon = ExtractIconAtSize(iconFile, iconIndex, size);
+        }
     } else if (kind == 1) {
-        icon = ::LoadIconW(instance, L"Z_LINKICON");
-        shared = true;
+        if (standard) {
+            icon = ::LoadIconW(instance, L"Z_LINKICON");
+            shared = true;
+        } else {
+            icon = static_cast<HICON>(::LoadImageW(instance, L"Z_LINKICON", IMAGE_ICON, size, size, 0));
+        }
     } else {
         SHFILEINFOW info{};
-        if (::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICON)) icon = info.hIcon;
+        if (standard) {
+            if (::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICON)) icon = info.hIcon;
+        } else if (::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICONLOCATION) &&
+                   info.szDisplayName[0]) {
+            // The shell's icon comes from a file and index too: taken there at the size wanted.
+            icon = ExtractIconAtSize(info.szDisplayName, info.iIcon, size);
+        }
+        // Where the shell names no file (an icon it makes itself): its large one, drawn scaled.
+        if (!icon && !standard && ::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICON))
+            icon = info.hIcon;
     }
+    if (!icon && !standard) icon = static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, 0));
     if (!icon) {
         icon = ::LoadIconW(nullptr, IDI_APPLICATION);
         shared = true;
@@ -125,14 +159,14 @@ void Launcher::PlaceCells(int tab, int fromSlot) {
         if (it == items_.end() || !it->second.Button) continue;
         ui::TMySpeedButton& button = *it->second.Button;
         button.Slot = s;
-        const SlotPoint p = SlotPosition(s, perRow);
+        const SlotPoint p = SlotPosition(s, perRow, Dpi());
         button.Move(p.Left, p.Top);
     }
 }
 
 void Launcher::UpdatePanelHeight() {
     shownMax_ = model_.MaxButtonCount();
-    host_.SetPanelHeight(PanelHeight(shownMax_, host_.IconsPerRow()));
+    host_.SetPanelHeight(PanelHeight(shownMax_, host_.IconsPerRow(), Dpi()));
 }
 
 void Launcher::HeightAfterDeletion(bool heldMax) {
@@ -145,7 +179,8 @@ void Launcher::SetIcon(int index) {
     auto it = items_.find(model_.Item(index).Id);
     if (it == items_.end() || !it->second.Button) return;
     const ButtonData& d = model_.Item(index).Data;
-    it->second.Icon = icons_.Get({d.Target, d.IconFile, d.Kind, d.IconIndex});
+    it->second.Icon = icons_.Get({d.Target, d.IconFile, d.Kind, d.IconIndex}, IconSizeFor(Dpi()));
+    it->second.Button->IconSide = IconSizeFor(Dpi());
     it->second.Button->SetIcon(it->second.Icon->Handle());
 }
 
@@ -178,7 +213,7 @@ void Launcher::MakeButton(int index) {
     ItemView& view = items_[item.Id];
     auto button = std::make_unique<ui::TMySpeedButton>();
     // Without a page there is nothing to make the button on.
-    if (HWND page = tabs_[tab].Page->Handle()) button->Create(page, index, kButtonSize, item.Data.Hint);
+    if (HWND page = tabs_[tab].Page->Handle()) button->Create(page, index, ButtonSize(Dpi()), item.Data.Hint);
     if (!button->Handle()) {
         // No window to be had (the process's or the desktop's limits): the item stays.
         ++missingWindows_;
@@ -194,7 +229,7 @@ void Launcher::MakeButton(int index) {
     // Straight into its cell, not first at the page's corner.
     const int slot = model_.SlotOfItem(index);
     view.Button->Slot = slot;
-    const SlotPoint p = SlotPosition(slot, host_.IconsPerRow());
+    const SlotPoint p = SlotPosition(slot, host_.IconsPerRow(), Dpi());
     view.Button->Move(p.Left, p.Top);
 }
 
@@ -279,6 +314,19 @@ void Launcher::Load(const std::vector<TabData>& tabs) {
 
 void Launcher::ResizePages(int width, int height) {
     for (TabView& tab : tabs_) tab.Page->SetBounds(0, 0, width, height);
+}
+
+void Launcher::DpiChanged() {
+    const int side = ButtonSize(Dpi());
+    for (int i = 0; i < model_.ItemCount(); ++i) {
+        auto it = items_.find(model_.Item(i).Id);
+        if (it == items_.end() || !it->second.Button) continue;
+        RECT r = it->second.Button->Bounds();
+        it->second.Button->SetBounds(r.left, r.top, side, side);
+        SetIcon(i);
+    }
+    for (int t = 0; t < model_.TabCount(); ++t) PlaceCells(t, 0);
+    UpdatePanelHeight();
 }
 
 int Launcher::TagOfButton(HWND button) const {

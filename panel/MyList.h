@@ -13,6 +13,7 @@
 #include "Controls.h"
 #include "IconCache.h"
 #include "Menu.h"
+#include "dpi.h"
 #include "panel_model.h"
 
 namespace qb {
@@ -23,6 +24,7 @@ struct PanelHost {
     ui::TMyExtPopupMenu* TabMenu = nullptr;
     ui::Tooltips* Tips = nullptr;
     std::function<int()> IconsPerRow;
+    std::function<int()> Dpi;  // of the monitor the panel is on
     std::function<void(int height)> SetPanelHeight;
     std::function<void(const std::wstring& name)> ShowTabName;  // the tab bar
     std::function<void(int tag)> ButtonClicked;
@@ -74,6 +76,8 @@ public:
     bool BuildNextTab();
     void UpdatePanelHeight();
     void ResizePages(int width, int height);
+    // The panel moved to a monitor of another DPI: buttons, cells, icons and height follow.
+    void DpiChanged();
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
     void RemoveAll();                    // at shut-down
     // Buttons and pages whose windows could not be made since the last call.
@@ -114,6 +118,7 @@ private:
     void PlaceCells(int tab, int fromSlot);
     void Retag(int fromIndex);
     void HeightAfterDeletion(bool heldMax);
+    int Dpi() const { return host_.Dpi ? host_.Dpi() : kBaseDpi; }
     void Changed() {
         if (host_.Changed) host_.Changed();
     }
@@ -134,7 +139,9 @@ struct ResolvedIcon {
     HICON Icon = nullptr;
     bool Shared = false;
 };
-ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex);
+// size: the side in pixels the icon is wanted at (32 at 96 DPI).
+ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFile, uint8_t kind, int32_t iconIndex,
+                         int size = 32);
 
 // What a click on a button does: hand its target to the shell.
 void OpenItem(const ButtonData& item, HWND owner);

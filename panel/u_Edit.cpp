@@ -42,6 +42,9 @@ void TfrmEdit::Create(HWND owner, TfrmMain& main) {
     CreateForm(owner, kClass, L"Редактирование", kClientWidth, kClientHeight);
     CreateControls();
     FormCreate();
+    // The icon strip is sized to the icons it shows (32 pixels high, as they are drawn).
+    PlacedByForm(Image1.Handle());
+    ScaleToDpi();
 }
 
 void TfrmEdit::FormCreate() { SetOpacity(main_->Opt.PanelOpacity); }

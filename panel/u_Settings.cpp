@@ -39,10 +39,12 @@ void TfrmSettings::Create(HWND owner, TfrmMain& main) {
     CreateWin(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClass, kTitle, WS_POPUP | WS_CLIPCHILDREN, x, y, kClientWidth,
               kClientHeight, owner);
     appIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
-    logoIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 48, 48, 0)));
+    const int logo = Scale(48, ui::ScreenDpi());  // the picture of that size in the icon
+    logoIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, logo, logo, 0)));
     tips_.Create(hwnd_);
     CreateControls();
     FormCreate();
+    scaler_.Apply(hwnd_);
 }
 
 HWND TfrmSettings::MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y,
@@ -103,7 +105,7 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
     ui::TLabel3D::Style logo;
     logo.from = page.Color();
     logo.picture = [this](HDC dc, const RECT& r) {
-        ::DrawIconEx(dc, r.left, r.top, logoIcon_.get(), 48, 48, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(dc, r.left, r.top, logoIcon_.get(), r.right - r.left, r.bottom - r.top, 0, nullptr, DI_NORMAL);
     };
     imgLogo.Create(p, L"Quillbank 2 beta", 16, 16, 48, 48, logo);
     HWND title = MakeControl(p, WC_STATICW, kTitle, SS_NOPREFIX, 80, 18, 300, 18, -1);
@@ -203,6 +205,9 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
         ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         break;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         btnOkClick();
         return 0;

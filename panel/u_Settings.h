@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DpiScaler.h"
 #include "Menu.h"
 #include "NativeControls.h"
 #include "TabPages.h"
@@ -92,6 +93,7 @@ private:
     TfrmMain* main_ = nullptr;
     ui::CommandRegistry commands_;
     ui::Tooltips tips_;
+    ui::DpiScaler scaler_;  // the window is laid out at 96 DPI
     ui::UniqueIcon appIcon_, logoIcon_;
 
     ui::TMyPanel Panel2;

@@ -97,13 +97,15 @@ void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
     const bool selected = (d.itemState & ODS_SELECTED) != 0;
     ::FillRect(d.hDC, &d.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const size_t i = d.itemID;
+    const int icon = scaler_.S(16), textLeft = scaler_.S(20);
     if (i < ProgramIcons.size() && ProgramIcons[i])
-        ::DrawIconEx(d.hDC, d.rcItem.left + 1, d.rcItem.top + 1, ProgramIcons[i].get(), 16, 16, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(d.hDC, d.rcItem.left + scaler_.S(1), d.rcItem.top + scaler_.S(1), ProgramIcons[i].get(), icon,
+                     icon, 0, nullptr, DI_NORMAL);
 
     {
         ui::SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
         const std::wstring path = ListText(d.hwndItem, static_cast<int>(d.itemID));
-        const std::wstring shown = ShortenPath(path, d.rcItem.right - d.rcItem.left - 20, [&](std::wstring_view s) {
+        const std::wstring shown = ShortenPath(path, d.rcItem.right - d.rcItem.left - textLeft, [&](std::wstring_view s) {
             SIZE size{};
             ::GetTextExtentPoint32W(d.hDC, s.data(), static_cast<int>(s.size()), &size);
             return static_cast<int>(size.cx);
@@ -113,7 +115,7 @@ void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
         ::SetBkMode(d.hDC, TRANSPARENT);
         ::SetTextColor(d.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         const int itemHeight = d.rcItem.bottom - d.rcItem.top;
-        ::TextOutW(d.hDC, d.rcItem.left + 20, d.rcItem.top + (itemHeight - tm.tmHeight) / 2, shown.c_str(),
+        ::TextOutW(d.hDC, d.rcItem.left + textLeft, d.rcItem.top + (itemHeight - tm.tmHeight) / 2, shown.c_str(),
                    static_cast<int>(shown.size()));
     }
     if (d.itemState & ODS_FOCUS) ::DrawFocusRect(d.hDC, &d.rcItem);

@@ -18,6 +18,7 @@
 #include "u_Edit.h"
 #include "PluginGuard.h"
 #include "Power.h"
+#include "WindowDpi.h"
 #include "WindowDrag.h"
 #include "u_Funcs.h"
 #include "u_Settings.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr COLORREF kHeaderTop = RGB(214, 228, 247);
 constexpr COLORREF kHeaderBottom = RGB(255, 255, 255);
-constexpr int kHeaderHeight = 64;
-constexpr int kTabBarHeight = 14;
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT_PTR kTimerReport = 5;  // retries a report that could not be shown
 constexpr UINT_PTR kTimerBuild = 4;   // makes the windows of tabs not yet shown, in idle time
@@ -42,10 +41,10 @@ Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 // The header's colour at a given height, so the hot spots blend into the picture.
 COLORREF HeaderColorAt(int y) { return ui::GradientColorAt(kHeaderTop, kHeaderBottom, y, kHeaderHeight); }
 
-void DrawSymbolText(HDC dc, const RECT& r, const wchar_t* text, int points, COLORREF color) {
+void DrawSymbolText(HDC dc, const RECT& r, const wchar_t* text, int points, COLORREF color, int dpi) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, color);
-    ui::SelectedObject font(dc, ui::GetFont(L"Verdana", points, false, true));
+    ui::SelectedObject font(dc, ui::GetFont(L"Verdana", points, false, true, dpi));
     RECT rc = r;
     ::DrawTextW(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
@@ -57,30 +56,40 @@ void DrawRing(HDC dc, const RECT& r, int inset, COLORREF color, int width) {
     ::Ellipse(dc, r.left + inset, r.top + inset, r.right - inset, r.bottom - inset);
 }
 
-// The symbols that the header picture shows for its hot spots.
-std::function<void(HDC, const RECT&)> Symbol(int which) {
-    return [which](HDC dc, const RECT& r) {
+// The symbols that the header picture shows for its hot spots, drawn at the DPI that
+// *dpi holds when they are painted.
+std::function<void(HDC, const RECT&)> Symbol(int which, const int* dpi) {
+    return [which, dpi](HDC dc, const RECT& r) {
         const COLORREF ink = RGB(40, 70, 130);
+        const auto S = [dpi](int px) { return Scale(px, *dpi); };
         switch (which) {
-        case 6: DrawSymbolText(dc, r, L"QB", 8, ink); break;
+        case 6: DrawSymbolText(dc, r, L"QB", 8, ink, *dpi); break;
         case 5: {  // power
-            DrawRing(dc, r, 5, RGB(170, 30, 30), 2);
-            ui::UniquePen pen(::CreatePen(PS_SOLID, 2, RGB(170, 30, 30)));
+            DrawRing(dc, r, S(5), RGB(170, 30, 30), S(2));
+            ui::UniquePen pen(::CreatePen(PS_SOLID, S(2), RGB(170, 30, 30)));
             ui::SelectedObject usePen(dc, pen.get());
-            ::MoveToEx(dc, (r.left + r.right) / 2, r.top + 3, nullptr);
+            ::MoveToEx(dc, (r.left + r.right) / 2, r.top + S(3), nullptr);
             ::LineTo(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
             break;
         }
         case 4:  // disc
-            DrawRing(dc, r, 3, ink, 2);
-            DrawRing(dc, r, 10, ink, 1);
+            DrawRing(dc, r, S(3), ink, S(2));
+            DrawRing(dc, r, S(10), ink, S(1));
             break;
-        case 3: DrawSymbolText(dc, r, L"\u2699", 12, ink); break;
-        case 2: DrawSymbolText(dc, r, L"P", 11, RGB(30, 120, 60)); break;
-        case 7: DrawSymbolText(dc, r, L"?", 12, ink); break;
+        case 3: DrawSymbolText(dc, r, L"\u2699", 12, ink, *dpi); break;
+        case 2: DrawSymbolText(dc, r, L"P", 11, RGB(30, 120, 60), *dpi); break;
+        case 7: DrawSymbolText(dc, r, L"?", 12, ink, *dpi); break;
         }
     };
 }
+
+// The header's hot spots: their left edges at 96 DPI (all 26 x 26 at 19 from the top).
+struct HeaderSpot {
+    int which, x;
+    const wchar_t* hint;
+};
+constexpr HeaderSpot kSpots[] = {{6, 15, L"QB Меню"},   {5, 54, L"Меню OFF"}, {4, 94, L"CD-ROM"},
+                                 {3, 137, L"Настройки"}, {2, 174, L"Plugins"}, {7, 217, L"Помощь"}};
 
 std::wstring FormatNow() {
     SYSTEMTIME st;
@@ -107,9 +116,16 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::Create() {
     RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    appIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+    // The tray's small icon: 16 pixels at 100 %, as the system asks for it at its DPI.
+    const int small = ::GetSystemMetrics(SM_CXSMICON) > 0 ? ::GetSystemMetrics(SM_CXSMICON) : 16;
+    appIcon_.reset(
+        static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, small, small, 0)));
     // Owned by the hidden application window: no taskbar button of its own.
     CreateWin(WS_EX_TOPMOST, kClass, kTitle, WS_POPUP | WS_CLIPCHILDREN, 433, 236, 262, kDesignedPanelHeight, app_);
+    // Every size below is given at 96 DPI and scaled to the monitor the panel is on.
+    dpi_ = ui::WindowDpi(hwnd_);
+    if (dpi_ != kBaseDpi)
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, S(262), S(kDesignedPanelHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     tips_.Create(hwnd_);
     CreateControls();
     StartUp();
@@ -123,23 +139,24 @@ void TfrmMain::CreateControls() {
     RECT rc;
     ::GetClientRect(hwnd_, &rc);
     const int width = rc.right;
-    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, width, kHeaderHeight, ui::TMyPanel::Frame::Single, kHeaderBottom);
+    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, width, S(kHeaderHeight), ui::TMyPanel::Frame::Single,
+                  kHeaderBottom);
 
     ui::TLabel3D::Style picture;
     picture.gradient = true;
     picture.from = kHeaderTop;
     picture.to = kHeaderBottom;
-    picture.picture = [](HDC dc, const RECT& r) {
+    picture.picture = [this](HDC dc, const RECT& r) {
         RECT title = r;
-        title.left = 14;
-        title.top = 2;
-        title.bottom = 17;
+        title.left = S(14);
+        title.top = S(2);
+        title.bottom = S(17);
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, RGB(40, 70, 130));
-        ui::SelectedObject font(dc, ui::GetFont(L"Verdana", 7, false, true));
+        ui::SelectedObject font(dc, ui::GetFont(L"Verdana", 7, false, true, dpi_));
         ::DrawTextW(dc, kTitle, -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     };
-    Label3D1.Create(Panel2.Handle(), L"Label3D1", 0, 0, width, kHeaderHeight, picture);
+    Label3D1.Create(Panel2.Handle(), L"Label3D1", 0, 0, width, S(kHeaderHeight), picture);
     Label3D1.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { DragMouse(Label3D1.Handle(), msg, pt, keys); };
     ::SetWindowLongW(Label3D1.Handle(), GWL_STYLE, ::GetWindowLongW(Label3D1.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
 
@@ -148,27 +165,20 @@ void TfrmMain::CreateControls() {
     cream.border = true;
     cream.handCursor = true;
     cream.picture = [](HDC, const RECT&) {};
-    bHide.Create(Label3D1.Handle(), L"Свернуть", 3, 3, 8, 8, cream);
+    bHide.Create(Label3D1.Handle(), L"Свернуть", S(3), S(3), S(8), S(8), cream);
     tips_.Add(bHide.Handle());
     bHide.OnClick = [this] { ::PostMessageW(hwnd_, WM_CLOSE, 0, 0); };
 
-    struct Spot {
-        ui::TLabel3D* label;
-        int which, x;
-        const wchar_t* hint;
-    };
-    const Spot spots[] = {{&Label3D6, 6, 15, L"QB Меню"},   {&Label3D5, 5, 54, L"Меню OFF"},
-                          {&Label3D4, 4, 94, L"CD-ROM"},    {&Label3D3, 3, 137, L"Настройки"},
-                          {&Label3D2, 2, 174, L"Plugins"},  {&Label3D7, 7, 217, L"Помощь"}};
-    for (const Spot& s : spots) {
+    for (size_t i = 0; i < std::size(kSpots); ++i) {
+        const HeaderSpot& s = kSpots[i];
         ui::TLabel3D::Style st;
         st.gradient = true;
         st.from = HeaderColorAt(19);
         st.to = HeaderColorAt(45);
         st.handCursor = true;
-        st.picture = Symbol(s.which);
-        s.label->Create(Label3D1.Handle(), s.hint, s.x, 19, 26, 26, st);
-        tips_.Add(s.label->Handle());
+        st.picture = Symbol(s.which, &dpi_);
+        SpotLabel(i).Create(Label3D1.Handle(), s.hint, S(s.x), S(19), S(26), S(26), st);
+        tips_.Add(SpotLabel(i).Handle());
     }
 
     ui::TLabel3D::Style clock;
@@ -177,13 +187,13 @@ void TfrmMain::CreateControls() {
     clock.to = HeaderColorAt(64);
     clock.centred = true;
     clock.greyed = true;
-    clock.font = ui::GetFont(L"Verdana", 7);
-    Label3D9.Create(Label3D1.Handle(), L"Panel", 36, 50, 193, 14, clock);
+    clock.font = ui::GetFont(L"Verdana", 7, false, false, dpi_);
+    Label3D9.Create(Label3D1.Handle(), L"Panel", S(36), S(50), S(193), S(14), clock);
 
-    pnlActivePanel.Create(hwnd_, L"TPanel", L"", 0, kHeaderHeight, width, kTabBarHeight, ui::TMyPanel::Frame::Single,
-                          RGB(236, 240, 248));
+    pnlActivePanel.Create(hwnd_, L"TPanel", L"", 0, S(kHeaderHeight), width, S(kTabBarHeight),
+                          ui::TMyPanel::Frame::Single, RGB(236, 240, 248));
     pnlActivePanel.ShowCaption = true;
-    pnlActivePanel.Font = ui::GetFont(L"Verdana", 7);
+    pnlActivePanel.Font = ui::GetFont(L"Verdana", 7, false, false, dpi_);
     pnlActivePanel.OnContextMenu = [this](POINT pt, HWND) { pmuPanels.Popup(hwnd_, pt.x, pt.y); };
     pnlActivePanel.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) {
         DragMouse(pnlActivePanel.Handle(), msg, pt, keys);
@@ -196,9 +206,10 @@ void TfrmMain::CreateControls() {
         tabBarPressed_ = false;
         ShowInlineEditor(model_ ? model_->TabName(model_->ActiveTab()) : L"", 0, L"");
     };
-    edtPanelRename = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, (width - 161) / 2, 1, 161, 12,
-                                       pnlActivePanel.Handle(), nullptr, ui::Instance(), nullptr);
-    ::SendMessageW(edtPanelRename, WM_SETFONT, reinterpret_cast<WPARAM>(ui::GetFont(L"Verdana", 7)), 0);
+    edtPanelRename = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, (width - S(161)) / 2, S(1), S(161),
+                                       S(12), pnlActivePanel.Handle(), nullptr, ui::Instance(), nullptr);
+    ::SendMessageW(edtPanelRename, WM_SETFONT, reinterpret_cast<WPARAM>(ui::GetFont(L"Verdana", 7, false, false, dpi_)),
+                   0);
     ::SetWindowSubclass(edtPanelRename, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
     BuildButtonMenus();
     // Menus that suspend hiding while they are open: a click on them is outside the panel.
@@ -229,7 +240,7 @@ void TfrmMain::CreateControls() {
         ::MessageBoxW(hwnd_, std::wstring(texts::kHelp).c_str(), kTitle, MB_OK);
     };
 
-    Panel1.Create(hwnd_, L"TPanel", L"Panel1", 0, kPanel1Top, width, rc.bottom - kPanel1Top,
+    Panel1.Create(hwnd_, L"TPanel", L"Panel1", 0, Panel1Top(dpi_), width, rc.bottom - Panel1Top(dpi_),
                   ui::TMyPanel::Frame::Single, RGB(255, 255, 255));
 
     PanelHost host;
@@ -237,6 +248,7 @@ void TfrmMain::CreateControls() {
     host.TabMenu = &pmuPanels;
     host.Tips = &tips_;
     host.IconsPerRow = [this] { return Opt.IconsPerRow; };
+    host.Dpi = [this] { return dpi_; };
     host.SetPanelHeight = [this](int height) {
         RECT r;
         ::GetWindowRect(hwnd_, &r);
@@ -265,12 +277,47 @@ void TfrmMain::CreateControls() {
 void TfrmMain::LayoutButtonArea() {
     RECT rc;
     ::GetClientRect(hwnd_, &rc);
-    Panel2.SetBounds(0, 0, rc.right, kHeaderHeight);
-    Label3D1.SetBounds(0, 0, rc.right, kHeaderHeight);
-    pnlActivePanel.SetBounds(0, kHeaderHeight, rc.right, kTabBarHeight);
-    Panel1.SetBounds(0, kPanel1Top, rc.right, rc.bottom - kPanel1Top);
+    const int top = Panel1Top(dpi_);
+    Panel2.SetBounds(0, 0, rc.right, S(kHeaderHeight));
+    Label3D1.SetBounds(0, 0, rc.right, S(kHeaderHeight));
+    pnlActivePanel.SetBounds(0, S(kHeaderHeight), rc.right, S(kTabBarHeight));
+    Panel1.SetBounds(0, top, rc.right, rc.bottom - top);
     if (!model_) return;
-    model_->ResizePages(rc.right, rc.bottom - kPanel1Top);
+    model_->ResizePages(rc.right, rc.bottom - top);
+}
+
+ui::TLabel3D& TfrmMain::SpotLabel(size_t i) {
+    ui::TLabel3D* labels[] = {&Label3D6, &Label3D5, &Label3D4, &Label3D3, &Label3D2, &Label3D7};
+    return *labels[i];
+}
+
+// Moved to a monitor of another DPI: every size and font again from the 96-DPI figures,
+// the icons at the new size, and the window where the system suggests.
+void TfrmMain::OnDpiChanged(int dpi, const RECT* suggested) {
+    if (dpi <= 0 || dpi == dpi_) return;
+    dpi_ = dpi;
+    HFONT small = ui::GetFont(L"Verdana", 7, false, false, dpi_);
+    pnlActivePanel.Font = small;
+    Label3D9.GetStyle().font = small;
+    ::SendMessageW(edtPanelRename, WM_SETFONT, reinterpret_cast<WPARAM>(small), 0);
+    bHide.SetBounds(S(3), S(3), S(8), S(8));
+    for (size_t i = 0; i < std::size(kSpots); ++i) SpotLabel(i).SetBounds(S(kSpots[i].x), S(19), S(26), S(26));
+    Label3D9.SetBounds(S(36), S(50), S(193), S(14));
+    RECT r{};
+    ::GetWindowRect(hwnd_, &r);
+    if (suggested) r = *suggested;
+    // The width and height follow the buttons, whatever size the system suggests.
+    ::SetWindowPos(hwnd_, nullptr, r.left, r.top, PanelWidth(Opt.IconsPerRow, dpi_), r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    if (model_) model_->DpiChanged();  // the buttons, their icons and the height
+    LayoutButtonArea();
+    if (::IsWindowVisible(edtPanelRename)) {
+        RECT c;
+        ::GetClientRect(hwnd_, &c);
+        ::SetWindowPos(edtPanelRename, nullptr, (c.right - S(161)) / 2, S(1), S(161), S(12), SWP_NOZORDER);
+    }
+    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    KeepOnScreen();
 }
 
 void TfrmMain::StartUp() {
@@ -293,7 +340,7 @@ void TfrmMain::StartUp() {
     if (Opt.ShowTrayIcon) AddTrayIcon(hwnd_, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY);
     RECT r;
     ::GetWindowRect(hwnd_, &r);
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow), r.bottom - r.top,
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow, dpi_), r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
     KeepOnScreen();
@@ -705,6 +752,9 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DISPLAYCHANGE:
         KeepOnScreen();
         break;
+    case WM_DPICHANGED:
+        OnDpiChanged(ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SETTINGCHANGE:
         if (wParam == SPI_SETWORKAREA) KeepOnScreen();
         break;

@@ -16,6 +16,7 @@
 #include "PluginsList.h"
 #include "WindowDrag.h"
 #include "deleted_items.h"
+#include "dpi.h"
 #include "placement.h"
 
 namespace qb {
@@ -80,6 +81,9 @@ private:
     void SettingsSaved();  // a background write has ended
     void ArmSave();
     void LayoutButtonArea();
+    void OnDpiChanged(int dpi, const RECT* suggested);
+    ui::TLabel3D& SpotLabel(size_t i);  // the header's hot spots, in the order of their table
+    int S(int px) const { return Scale(px, dpi_); }  // a 96-DPI size at the panel's DPI
     void KeepOnScreen();
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
@@ -131,6 +135,7 @@ private:
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
 
     HWND app_;
+    int dpi_ = kBaseDpi;
     std::vector<std::wstring> args_;
     std::unique_ptr<Launcher> model_;
     std::unique_ptr<ButtonDrag> buttonDrag_;  // goes before the model it moves buttons of

@@ -61,7 +61,7 @@ void TfrmMain::pmuButtonsPopup() {
 void TfrmMain::ShowInlineEditor(const std::wstring& text, int mode, const std::wstring& prompt) {
     RECT r;
     ::GetClientRect(hwnd_, &r);
-    ::SetWindowPos(edtPanelRename, HWND_TOP, (r.right - 161) / 2, 1, 161, 12, SWP_SHOWWINDOW);
+    ::SetWindowPos(edtPanelRename, HWND_TOP, (r.right - S(161)) / 2, S(1), S(161), S(12), SWP_SHOWWINDOW);
     ::SetWindowTextW(edtPanelRename, text.c_str());
     ::SendMessageW(edtPanelRename, EM_SETSEL, 0, -1);
     ::SetFocus(edtPanelRename);

@@ -9,7 +9,7 @@ import sys
 import zlib
 
 # The order a user meets the windows in; pictures not named here follow by name.
-ORDER = ['panel', 'menu-qb', 'menu-power', 'menu-tabs', 'menu-buttons', 'menu-plugins', 'editor',
+ORDER = ['panel', 'panel-100', 'panel-150', 'panel-200', 'menu-qb', 'menu-power', 'menu-tabs', 'menu-buttons', 'menu-plugins', 'editor',
          'settings-system', 'settings-programs', 'settings-plugins', 'settings-about',
          'alarm-list', 'alarm-editor', 'alarm-reminder']
 GAP = 12

@@ -2,7 +2,8 @@
 # Pictures of every window, to check the look against the given geometry: builds x64 if
 # needed, starts its own Wine environment, opens each window in turn (the panel, its
 # menus, the item editor, the settings window's four pages, the alarm plug-in's list,
-# editor and reminder), writes one PNG per window, puts them all on one sheet (index.png
+# editor and reminder, and the panel again at 100, 150 and 200 % of the display's DPI:
+# panel-100, panel-150, panel-200), writes one PNG per window, puts them all on one sheet (index.png
 # and index.html, tools/contact-sheet.py) and stops the environment again.
 #   tools/look.sh [BUILD_DIR [OUT_DIR]]   (default build/x64 and BUILD_DIR/look; relative to the checkout)
 set -euo pipefail

@@ -157,6 +157,8 @@ void TMySpeedButton::Paint(HDC dc) {
             if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
             if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
         }
+        // An icon the system had only in a smaller size fills the place of the wanted one.
+        if (w < IconSide && h < IconSide) w = h = IconSide;
         const int off = pressed_ ? 1 : 0;
         ::DrawIconEx(dc, (rc.right - w) / 2 + off, (rc.bottom - h) / 2 + off, icon_, w, h, 0, nullptr, DI_NORMAL);
     }
@@ -269,6 +271,12 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 1;
     }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(Font);
+    case WM_SETFONT:
+        Font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) Invalidate();
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(hwnd_, &ps);
@@ -363,6 +371,13 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         ::InvalidateRect(hwnd_, nullptr, FALSE);
         return r;
     }
+    // As a static control answers, so a form can give all its controls the fonts of a new DPI.
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(style_.font);
+    case WM_SETFONT:
+        style_.font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) Invalidate();
+        return 0;
     case WM_SETCURSOR:
         if (style_.handCursor || style_.link) {
             ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));

@@ -37,7 +37,7 @@ private:
     UniqueWindow tip_;
 };
 
-// A flat 36 x 36 button showing an icon centred, no caption. Window text = hint,
+// A flat 36 x 36 button (at 96 DPI) showing an icon centred, no caption. Window text = hint,
 // control id = tag.
 class TMySpeedButton : public Window {
 public:
@@ -47,6 +47,7 @@ public:
     void SetIcon(HICON icon);  // not owned: the item owns its icon
     HICON Icon() const { return icon_; }
     int Slot = 0;
+    int IconSide = 0;  // the side the icon is shown at when it is smaller (0: as it is)
     ClickHandler OnClick;
     // The pointer left the system's drag rectangle with the left button held: the press
     // is a drag, no click. Answers whether someone took the drag over (and the capture).

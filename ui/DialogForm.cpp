@@ -124,6 +124,9 @@ LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
         SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         bHideClick();
         return 0;

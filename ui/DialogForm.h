@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DpiScaler.h"
 #include "WindowDrag.h"
 
 namespace qb::ui {
@@ -31,6 +32,11 @@ public:
     void CloseModal(bool saved);
     bool InModal() const { return inModal_; }
 
+    // Once every control is made (at its 96-DPI place): all of them at the window's DPI.
+    void ScaleToDpi() { scaler_.Apply(hwnd_); }
+    // A control whose place and size the form sets itself, left alone by the scaling.
+    void PlacedByForm(HWND control) { scaler_.Leave(control); }
+
     // The background colour at a height of the client area, for controls that blend in.
     COLORREF BackgroundAt(int y) const;
 
@@ -47,6 +53,7 @@ private:
 
     int clientHeight_ = 0;
     DragByPart drag_;  // by the title strip
+    DpiScaler scaler_;
     bool inModal_ = false;
     int result_ = 0;  // 0 open, 1 saved, 2 not saved
 };

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "Handles.h"
+#include "WindowDpi.h"
 
 namespace qb::ui {
 
@@ -102,14 +103,13 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     return 0;
 }
 
-HFONT GetFont(const wchar_t* face, int points, bool underline, bool bold) {
-    static std::map<std::tuple<std::wstring, int, bool, bool>, UniqueFont> fonts;
-    auto key = std::make_tuple(std::wstring(face), points, underline, bold);
+HFONT GetFont(const wchar_t* face, int points, bool underline, bool bold, int dpi) {
+    static std::map<std::tuple<std::wstring, int, bool, bool, int>, UniqueFont> fonts;
+    if (dpi <= 0) dpi = ScreenDpi();
+    auto key = std::make_tuple(std::wstring(face), points, underline, bold, dpi);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
-    HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+    const int height = FontHeight(points, dpi);
     HFONT f = ::CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
     fonts.emplace(key, UniqueFont(f));

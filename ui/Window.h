@@ -50,7 +50,7 @@ HINSTANCE Instance();
 // away with it and never clash with the host program's classes of the same name.
 void SetInstance(HINSTANCE instance);
 
-// A shared font by face and point size, kept for the whole run.
-HFONT GetFont(const wchar_t* face, int points, bool underline = false, bool bold = false);
+// A shared font by face and point size at a DPI (0: the screen's), kept for the whole run.
+HFONT GetFont(const wchar_t* face, int points, bool underline = false, bool bold = false, int dpi = 0);
 
 }  // namespace qb::ui

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Handles.h"
 #include "Plugin.h"
+#include "WindowDpi.h"
 
 namespace qb::org {
 
@@ -18,7 +19,8 @@ HFONT PxFont(const wchar_t* face, int pixels, bool bold) {
     const auto key = std::make_tuple(std::wstring(face), pixels, bold);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
-    HFONT f = ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    // Pixels at 96 DPI, made at the screen's DPI like every other font of the windows.
+    HFONT f = ::CreateFontW(-Scale(pixels, ui::ScreenDpi()), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
     fonts.emplace(key, ui::UniqueFont(f));
     return f;

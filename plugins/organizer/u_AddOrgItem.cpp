@@ -99,6 +99,7 @@ void TfrmAddOrgItem::Create(HWND owner) {
     Label3D6.Create(p, L"Приложение:", 8, 140, 100, 14, caption);
     Label3D4.Create(p, L"Текст:", 8, 184, 100, 14, caption);
     StackChildren(p, {Image1.Handle(), Label1.Handle(), Time.Handle()});
+    scaler_.Apply(hwnd_);  // laid out at 96 DPI
 }
 
 void TfrmAddOrgItem::SetClock(const std::wstring& time, const std::wstring& date) {
@@ -230,6 +231,9 @@ LRESULT TfrmAddOrgItem::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         StartSystemMove(hwnd_);
+        return 0;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_CLOSE:
         Close();

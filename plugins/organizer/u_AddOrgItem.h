@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "DpiScaler.h"
 #include "DialogKeys.h"
 #include "Window.h"
 #include "datetime_text.h"
@@ -48,6 +49,7 @@ private:
     HWND dtpTime = nullptr, dtpDate = nullptr, cbxActivate = nullptr, edtProgram = nullptr, memText = nullptr;
     HWND btnOk = nullptr, Button1 = nullptr, Button2 = nullptr;
     ui::Tooltips tips_;
+    ui::DpiScaler scaler_;
     ui::FocusKeeper focus_;
 };
 

@@ -97,6 +97,8 @@ void TfrmMain::Create(HWND owner) {
             ::DispatchMessageW(&m);
         }
     };
+    // Laid out at 96 DPI; the rows' check boxes are placed by the grid, at its scale.
+    scaler_.Apply(hwnd_);
     SyncRows();
     // Alarms are watched from now on, whether the window is shown or not.
     ::SetTimer(hwnd_, kTimer1, 1000, nullptr);
@@ -176,7 +178,7 @@ void TfrmMain::SyncRows() {
                                          WS_CHILD | WS_CLIPSIBLINGS | BS_CHECKBOX, 0, 0, 0, 0, hwnd_, nullptr,
                                          ui::Instance(), nullptr);
             // Only the box shows over the narrow cell; the text is the box's hint.
-            ::SetWindowRgn(box, ::CreateRectRgn(0, 0, 14, kRowHeight), FALSE);
+            ::SetWindowRgn(box, ::CreateRectRgn(0, 0, scaler_.S(14), scaler_.S(kRowHeight)), FALSE);
             ::SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             tips_.Add(box);
             ::SetWindowSubclass(box, GridKeys, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -242,10 +244,10 @@ void TfrmMain::PlaceCheckBoxes() {
                             cell.top < client.bottom && cell.bottom <= client.bottom;
         int x = grid.left, y = grid.top, w = 0, h = 0;
         if (inView) {
-            x = origin.x + cell.left + 4;
-            y = origin.y + cell.top + 2;
-            w = colWidth_[0] - 2;
-            h = kRowHeight;
+            x = origin.x + cell.left + scaler_.S(4);
+            y = origin.y + cell.top + scaler_.S(2);
+            w = ColWidth(0) - scaler_.S(2);
+            h = scaler_.S(kRowHeight);
         }
         RECT now;
         ::GetWindowRect(box, &now);
@@ -254,6 +256,15 @@ void TfrmMain::PlaceCheckBoxes() {
             !::IsWindowVisible(box))
             ::SetWindowPos(box, HWND_TOP, x, y, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
+}
+
+int TfrmMain::ColWidth(int c) const {
+    if (c < 3) return scaler_.S(colWidth_[c]);
+    // The last column as it was first made: the grid's width less 242 (its right line lies
+    // just beyond the grid's edge).
+    RECT client{};
+    ::GetClientRect(StringGrid1, &client);
+    return client.right - scaler_.S(242);
 }
 
 int TfrmMain::CurrentRow() const { return static_cast<int>(::SendMessageW(StringGrid1, LB_GETCURSEL, 0, 0)); }
@@ -276,12 +287,12 @@ void TfrmMain::DrawCell(const DRAWITEMSTRUCT& di) {
     ui::SelectedObject usePen(dc, pen.get());
     int left = di.rcItem.left;
     for (int c = 0; c < 4; ++c) {
-        RECT cell{left, di.rcItem.top, left + colWidth_[c], di.rcItem.bottom};
+        RECT cell{left, di.rcItem.top, left + ColWidth(c), di.rcItem.bottom};
         const bool selected = (di.itemState & ODS_SELECTED) && c > 0;
         ::SetBkColor(dc, selected ? RGB(224, 232, 246) : RGB(255, 255, 255));
         ::SetTextColor(dc, kColors[c]);
         RECT text{cell.left, cell.top, cell.right - 1, cell.bottom - 1};
-        ::ExtTextOutW(dc, cell.left, cell.top + 2, ETO_CLIPPED | ETO_OPAQUE, &text, cells[c].c_str(),
+        ::ExtTextOutW(dc, cell.left, cell.top + scaler_.S(2), ETO_CLIPPED | ETO_OPAQUE, &text, cells[c].c_str(),
                       static_cast<UINT>(cells[c].size()), nullptr);
         ::MoveToEx(dc, cell.right - 1, cell.top, nullptr);
         ::LineTo(dc, cell.right - 1, cell.bottom - 1);
@@ -360,7 +371,7 @@ void TfrmMain::pmuOrganizerPopup(POINT screen) {
     RECT client;
     ::GetClientRect(StringGrid1, &client);
     bool onAlarm = false;
-    if (::PtInRect(&client, pt) && pt.x < colWidth_[0] + colWidth_[1] + colWidth_[2] + colWidth_[3]) {
+    if (::PtInRect(&client, pt) && pt.x < ColWidth(0) + ColWidth(1) + ColWidth(2) + ColWidth(3)) {
         const LRESULT hit = ::SendMessageW(StringGrid1, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
         const int row = LOWORD(hit);
         if (HIWORD(hit) == 0 && row < Alarms_.Count()) {
@@ -591,6 +602,12 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         StartSystemMove(hwnd_);
+        return 0;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
+        for (auto& [id, box] : boxes_)
+            ::SetWindowRgn(*box, ::CreateRectRgn(0, 0, scaler_.S(14), scaler_.S(kRowHeight)), FALSE);
+        PlaceCheckBoxes();
         return 0;
     case WM_CLOSE:
         FormClose();

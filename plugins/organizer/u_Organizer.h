@@ -9,6 +9,7 @@
 
 #include "NativeControls.h"
 #include "Controls.h"
+#include "DpiScaler.h"
 #include "DialogKeys.h"
 #include "Devices.h"
 #include "FileIo.h"
@@ -85,7 +86,8 @@ private:
     DateTimeLocale locale_;
     DataFile file_;
     bool saveFailureTold_ = false;
-    int colWidth_[4] = {20, 110, 120, 0};
+    int colWidth_[4] = {20, 110, 120, 0};  // at 96 DPI (the last one is set from the grid)
+    int ColWidth(int c) const;               // at the window's DPI
     bool placed_ = false;
 
     ui::TLabel3D Time, Image1, Image2, Label1;
@@ -93,6 +95,7 @@ private:
     ui::CommandRegistry commands_;
     ui::PopupMenu pmuOrganizer{commands_};
     ui::Tooltips tips_;
+    ui::DpiScaler scaler_;
     ui::FocusKeeper focus_;
     TDialUp DialUp;
 };

@@ -58,6 +58,7 @@ void TfrmShowText::Create(HWND owner) {
                                 ui::Instance(), nullptr);
     ::SendMessageW(Button1, WM_SETFONT, reinterpret_cast<WPARAM>(PxFont(L"MS Sans Serif", 11)), FALSE);
     StackChildren(hwnd_, {bHide.Handle(), lblCaption.Handle(), Time.Handle(), memText, Button1, Label3D1.Handle()});
+    scaler_.Apply(hwnd_);  // laid out at 96 DPI
 }
 
 void TfrmShowText::ShowReminder(const std::wstring& commaText) {
@@ -90,6 +91,9 @@ LRESULT TfrmShowText::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         StartSystemMove(hwnd_);
+        return 0;
+    case WM_DPICHANGED:
+        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_CLOSE:
         Close();

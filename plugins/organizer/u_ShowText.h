@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "DpiScaler.h"
 #include "DialogKeys.h"
 #include "Window.h"
 
@@ -27,6 +28,7 @@ private:
     HWND memText = nullptr;
     HWND Button1 = nullptr;
     ui::Tooltips tips_;
+    ui::DpiScaler scaler_;
     ui::FocusKeeper focus_;
     bool placed_ = false;
 };

@@ -59,3 +59,25 @@ TEST(Layout, MaxButtonCountIsTheFullestTabButAtLeastOne) {
     };
     for (const auto& c : cases) EXPECT_EQ(MaxButtonCountOf(c.counts), c.expected) << ::testing::PrintToString(c.counts);
 }
+
+TEST(Layout, ScalesWithTheDpiAndStaysExactAt96) {
+    struct Case {
+        int dpi, slot, perRow, left, top, cellsHeight8, width7;
+    };
+    // cellsHeight8: the height for 8 buttons at 7 a row (two rows).
+    const Case cases[] = {
+        {96, 8, 7, 37, 37, 158, 260},
+        {144, 8, 7, 56, 56, 117 + 2 * 54 + 12, 7 * 54 + 12},
+        {192, 8, 7, 74, 74, 156 + 2 * 72 + 16, 7 * 72 + 16},
+        {120, 8, 7, 46, 46, 98 + 2 * 45 + 10, 7 * 45 + 10},
+    };
+    for (const auto& c : cases) {
+        const SlotPoint p = SlotPosition(c.slot, c.perRow, c.dpi);
+        EXPECT_EQ(p.Left, c.left) << c.dpi;
+        EXPECT_EQ(p.Top, c.top) << c.dpi;
+        EXPECT_EQ(PanelHeight(8, c.perRow, c.dpi), c.cellsHeight8) << c.dpi;
+        EXPECT_EQ(PanelWidth(c.perRow, c.dpi), c.width7) << c.dpi;
+    }
+    EXPECT_EQ(Panel1Top(96), 78);
+    EXPECT_EQ(Panel1Top(120), 98);  // 80 + 18: the header and tab bar meet without a gap
+}

@@ -1,5 +1,6 @@
 // Pictures of every window for a person to look at: the panel, its menus, the item
-// editor, the settings window's pages and the alarm plug-in's windows, one PNG each.
+// editor, the settings window's pages and the alarm plug-in's windows, one PNG each;
+// and the panel at 100, 150 and 200 %.
 // Not part of the test run: tools/look.sh runs this suite with QB_LOOK_DIR naming the
 // folder for the pictures.
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "harness.h"
+#include "harness_dpi.h"
 #include "harness_edit.h"
 #include "harness_plugin.h"
 #include "harness_settings.h"
@@ -236,4 +238,20 @@ TEST_F(Look, EveryWindow) {
     Shot(reminder, L"alarm-reminder");
     Click(Child(reminder, L"Button", L"Закрыть"));
     EXPECT_EQ(panel.Close(), 0u);
+}
+
+// The panel at 100, 150 and 200 %: the display's DPI set before each start.
+TEST_F(Look, PanelAtEachScale) {
+    const std::pair<DWORD, const wchar_t*> scales[] = {{96, L"panel-100"}, {144, L"panel-150"}, {192, L"panel-200"}};
+    for (const auto& [dpi, name] : scales) {
+        DisplayDpi display(dpi);
+        ASSERT_TRUE(display.Ok());
+        Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", LookSettings()); });
+        ASSERT_TRUE(panel.Window());
+        // Its buttons and their icons first.
+        ASSERT_TRUE(WaitFor([&] { return Buttons(ShownTabPage(panel.Window())).size() == 8; }));
+        PointerAway();
+        Shot(panel.Window(), name);
+        EXPECT_EQ(panel.Close(), 0u);
+    }
 }
