@@ -69,6 +69,9 @@ public:
     void UpdatePanelHeight();
     void ResizePages(int width, int height);
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
+    // The window of an item's button (null until its tab is built) and of a tab's page.
+    HWND ButtonWindow(int index) const;
+    HWND PageWindow(int tab) const;
     void RemoveAll();                    // at shut-down
     // Buttons and pages whose windows could not be made since the last call.
     int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }

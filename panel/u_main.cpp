@@ -1,6 +1,7 @@
 #include "u_main.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <utility>
@@ -256,6 +257,36 @@ void TfrmMain::CreateControls() {
         pmuButtons.Popup(hwnd_, pt.x, pt.y);
     };
     model_ = std::make_unique<Launcher>(std::move(host));
+    PanelKeys::Host keys;
+    keys.Panel = hwnd_;
+    keys.Editor = edtPanelRename;
+    keys.Model = model_.get();
+    keys.IconsPerRow = [this] { return Opt.IconsPerRow; };
+    keys.Hide = [this] { HidePanel(); };
+    keys_ = std::make_unique<PanelKeys>(std::move(keys));
+    pnlActivePanel.Accessible = TabBarAccessible();
+}
+
+// The tab bar shows only the shown tab's name; readers learn of every tab, and can choose one.
+std::shared_ptr<const ui::AccessibleInfo> TfrmMain::TabBarAccessible() {
+    auto info = std::make_shared<ui::AccessibleInfo>();
+    info->Role = ROLE_SYSTEM_PAGETABLIST;
+    info->DefaultAction = L"Переключить";
+    info->Parts = [this] {
+        std::vector<ui::AccessiblePart> parts;
+        RECT bar;
+        ::GetWindowRect(pnlActivePanel.Handle(), &bar);
+        for (int t = 0; t < model_->TabCount(); ++t) {
+            const bool shown = t == model_->ActiveTab();
+            const long state = STATE_SYSTEM_SELECTABLE | (shown ? STATE_SYSTEM_SELECTED : STATE_SYSTEM_OFFSCREEN);
+            parts.push_back({model_->TabName(t), ROLE_SYSTEM_PAGETAB, state, bar});
+        }
+        return parts;
+    };
+    info->DoDefault = [this](long child) {
+        if (child >= 1 && child <= model_->TabCount()) model_->SelectTab(static_cast<int>(child - 1));
+    };
+    return info;
 }
 
 void TfrmMain::LayoutButtonArea() {
@@ -455,6 +486,7 @@ void TfrmMain::OnShowPanelRequest() {
     ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
     const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, ToRect(mi.rcMonitor));
     ::SetWindowPos(hwnd_, HWND_TOPMOST, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    showByMouse_ = true;
     ShowPanel();
 }
 
@@ -495,6 +527,7 @@ void TfrmMain::TakeForeground() {
 
 void TfrmMain::FormShow() {
     TakeForeground();
+    if (keys_) keys_->Shown(std::exchange(showByMouse_, false));
     TrimWindowProcess(hwnd_);
 }
 
@@ -544,6 +577,7 @@ void TfrmMain::RunMessage(MSG& m) {
         UndoDeletion();
         return;
     }
+    if (keys_ && keys_->PreTranslate(m)) return;
     std::wstring error;
     const void* where = nullptr;
     bool faulted = false;
@@ -669,6 +703,9 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             FormShow();
         else
             FormHide();
+        return 0;
+    case WM_ACTIVATE:
+        if (keys_) keys_->Activated(wParam);
         return 0;
     case WM_DISPLAYCHANGE:
         KeepOnScreen();

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 namespace qb::ui {
@@ -158,6 +159,14 @@ void TMySpeedButton::Paint(HDC dc) {
         const int off = pressed_ ? 1 : 0;
         ::DrawIconEx(dc, (rc.right - w) / 2 + off, (rc.bottom - h) / 2 + off, icon_, w, h, 0, nullptr, DI_NORMAL);
     }
+    // The keyboard's place, unless the panel was called by the mouse and no key was pressed since.
+    if (::GetFocus() == hwnd_ && !(::SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        RECT focus = rc;
+        ::InflateRect(&focus, -2, -2);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        ::DrawFocusRect(dc, &focus);
+    }
 }
 
 LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -186,6 +195,28 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         hot_ = false;
         Invalidate();
         return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate();
+        return 0;
+    case WM_UPDATEUISTATE: {
+        const LRESULT r = Default(msg, wParam, lParam);
+        Invalidate();
+        return r;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_BUTTON | DLGC_WANTARROWS;
+    case WM_GETOBJECT: {
+        // A push button named by its hint.
+        auto info = std::make_shared<AccessibleInfo>();
+        info->Role = ROLE_SYSTEM_PUSHBUTTON;
+        info->State = STATE_SYSTEM_FOCUSABLE;
+        info->DefaultAction = L"Нажать";
+        HWND self = hwnd_;
+        info->DoDefault = [self](long) { ::SendMessageW(self, BM_CLICK, 0, 0); };
+        if (const LRESULT r = AnswerGetObject(hwnd_, wParam, lParam, info)) return r;
+        break;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         pressed_ = true;
@@ -217,6 +248,11 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case BM_CLICK:
+        if (OnClick) OnClick();
+        return 0;
+    }
+    if (msg == AccessibleDefaultMessage()) {
+        // Asked by a reader: the same as a click.
         if (OnClick) OnClick();
         return 0;
     }
@@ -299,6 +335,9 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_GETOBJECT:
+        if (const LRESULT r = AnswerGetObject(hwnd_, wParam, lParam, Accessible)) return r;
+        break;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
@@ -306,6 +345,7 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Children's notifications go to the form.
         return ::SendMessageW(::GetAncestor(hwnd_, GA_ROOT), msg, wParam, lParam);
     }
+    if (RunAccessibleDefault(msg, wParam, Accessible.get())) return 0;
     return Default(msg, wParam, lParam);
 }
 
@@ -380,6 +420,31 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_GETOBJECT: {
+        // What acts on a click is a link or a button (the hot spots); the rest is text or picture.
+        auto info = std::make_shared<AccessibleInfo>();
+        if (style_.link) {
+            info->Role = ROLE_SYSTEM_LINK;
+            info->State = STATE_SYSTEM_LINKED;
+        } else if (OnClick) {
+            info->Role = ROLE_SYSTEM_PUSHBUTTON;
+        } else {
+            info->Role = style_.picture ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_STATICTEXT;
+            info->State = STATE_SYSTEM_READONLY;
+        }
+        if (OnClick) {
+            info->DefaultAction = style_.link ? L"Перейти" : L"Нажать";
+            HWND self = hwnd_;
+            info->DoDefault = [self](long) { ::SendMessageW(self, BM_CLICK, 0, 0); };
+        }
+        if (const LRESULT r = AnswerGetObject(hwnd_, wParam, lParam, info)) return r;
+        break;
+    }
+    }
+    if (msg == AccessibleDefaultMessage()) {
+        // Asked by a reader: the same as a click.
+        if (OnClick) OnClick();
+        return 0;
     }
     return Default(msg, wParam, lParam);
 }

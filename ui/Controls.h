@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Accessible.h"
 #include "Handles.h"
 #include "Window.h"
 
@@ -73,6 +74,8 @@ public:
     // Text drawn centred in the panel (the tab bar shows the tab name).
     bool ShowCaption = false;
     HFONT Font = nullptr;
+    // How screen readers see it; unset, the system describes it (and its child windows).
+    std::shared_ptr<const AccessibleInfo> Accessible;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
