@@ -7,8 +7,30 @@
 namespace qb {
 
 namespace {
-bool Down(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+bool AsyncDown(int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+BOOL CALLBACK UpdateUiState(HWND child, LPARAM wParam) {
+    ::SendMessageW(child, WM_UPDATEUISTATE, static_cast<WPARAM>(wParam), 0);
+    return TRUE;
+}
 }  // namespace
+
+void PanelKeys::SeedModifiers() {
+    // The chord that called the panel may have been released while another program had
+    // the keyboard: the thread's own key state can be stale, the keyboard's is not.
+    ctrl_ = AsyncDown(VK_CONTROL);
+    shift_ = AsyncDown(VK_SHIFT);
+    alt_ = AsyncDown(VK_MENU);
+}
+
+void PanelKeys::NoteModifier(const MSG& m) {
+    const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+    switch (m.wParam) {
+    case VK_CONTROL: ctrl_ = down; break;
+    case VK_SHIFT: shift_ = down; break;
+    case VK_MENU: alt_ = down; break;
+    }
+}
 
 std::vector<HWND> PanelKeys::ShownButtons() const {
     std::vector<HWND> out;
@@ -41,15 +63,19 @@ void PanelKeys::FocusFirst() {
 }
 
 void PanelKeys::ShowCues(bool show) {
+    if (cuesKnown_ && show == cuesShown_) return;
+    cuesKnown_ = true;
+    cuesShown_ = show;
     // The system's own way: every window of the panel learns whether focus is drawn.
-    const WORD action = show ? UIS_CLEAR : UIS_SET;
-    if (show == !(::SendMessageW(host_.Panel, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) return;
-    ::SendMessageW(host_.Panel, WM_UPDATEUISTATE, MAKEWPARAM(action, UISF_HIDEFOCUS), 0);
-    if (HWND focus = ::GetFocus(); focus && ::IsChild(host_.Panel, focus)) ::InvalidateRect(focus, nullptr, FALSE);
+    const WPARAM change = MAKEWPARAM(show ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS);
+    ::SendMessageW(host_.Panel, WM_UPDATEUISTATE, change, 0);
+    ::EnumChildWindows(host_.Panel, UpdateUiState, static_cast<LPARAM>(change));
 }
 
 void PanelKeys::Shown(bool byMouse) {
     typeAhead_.Reset();
+    SeedModifiers();
+    cuesKnown_ = false;  // buttons made since the last show learn it too
     ShowCues(!byMouse);
     FocusFirst();
 }
@@ -60,6 +86,7 @@ void PanelKeys::Activated(WPARAM wParam) {
         last_ = focus && ::IsChild(host_.Panel, focus) ? focus : nullptr;
         return;
     }
+    SeedModifiers();
     const std::vector<HWND> buttons = ShownButtons();
     for (HWND b : buttons) {
         if (b == last_ || b == ::GetFocus()) {
@@ -92,7 +119,7 @@ void PanelKeys::StepTab(int step) {
 }
 
 bool PanelKeys::OnKeyDown(WPARAM key) {
-    const bool ctrl = Down(VK_CONTROL), shift = Down(VK_SHIFT), alt = Down(VK_MENU);
+    const bool ctrl = ctrl_, shift = shift_, alt = alt_;
     if (alt) return false;
     if (ctrl) {
         switch (key) {
@@ -153,6 +180,8 @@ bool PanelKeys::PreTranslate(const MSG& m) {
     if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) return false;
     if (!m.hwnd || m.hwnd == host_.Editor || (m.hwnd != host_.Panel && !::IsChild(host_.Panel, m.hwnd)))
         return false;
+    if (m.message != WM_CHAR && m.message != WM_SYSCHAR && m.message != WM_DEADCHAR && m.message != WM_SYSDEADCHAR)
+        NoteModifier(m);
     switch (m.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -161,10 +190,10 @@ bool PanelKeys::PreTranslate(const MSG& m) {
     case WM_KEYUP:
     case WM_SYSKEYUP:
         // The system would open the window's menu once more on these.
-        return m.wParam == VK_APPS || (m.wParam == VK_F10 && Down(VK_SHIFT));
+        return m.wParam == VK_APPS || (m.wParam == VK_F10 && shift_);
     case WM_CHAR:
         // Letters and digits search; Enter, Esc, Space and control characters act as keys.
-        if (m.wParam > L' ' && !Down(VK_CONTROL)) {
+        if (m.wParam > L' ' && !ctrl_ && !alt_) {
             OnChar(static_cast<wchar_t>(m.wParam), m.time);  // when typed, not when handled
             return true;
         }

@@ -41,11 +41,16 @@ private:
     void OpenMenu();
     void StepTab(int step);
     bool OnKeyDown(WPARAM key);
+    void SeedModifiers();
+    void NoteModifier(const MSG& m);
     void OnChar(wchar_t c, DWORD time);
 
     Host host_;
     TypeAhead typeAhead_;
     HWND last_ = nullptr;  // the focused button when the panel was last deactivated
+    bool cuesKnown_ = false, cuesShown_ = false;
+    // Ctrl, Shift and Alt as the panel's own key messages left them.
+    bool ctrl_ = false, shift_ = false, alt_ = false;
 };
 
 }  // namespace qb

@@ -160,9 +160,9 @@ void TMySpeedButton::Paint(HDC dc) {
         ::DrawIconEx(dc, (rc.right - w) / 2 + off, (rc.bottom - h) / 2 + off, icon_, w, h, 0, nullptr, DI_NORMAL);
     }
     // The keyboard's place, unless the panel was called by the mouse and no key was pressed since.
-    if (::GetFocus() == hwnd_ && !(::SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+    if (::GetFocus() == hwnd_ && !hideFocus_) {
         RECT focus = rc;
-        ::InflateRect(&focus, -2, -2);
+        ::InflateRect(&focus, -1, -1);  // clear of the icon, inside the hover frame
         ::SetTextColor(dc, RGB(0, 0, 0));
         ::SetBkColor(dc, RGB(255, 255, 255));
         ::DrawFocusRect(dc, &focus);
@@ -199,11 +199,16 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         Invalidate();
         return 0;
-    case WM_UPDATEUISTATE: {
-        const LRESULT r = Default(msg, wParam, lParam);
-        Invalidate();
-        return r;
-    }
+    case WM_UPDATEUISTATE:
+        // Kept here too: the focus drawing must not depend on how far the system keeps it.
+        if (HIWORD(wParam) & UISF_HIDEFOCUS) {
+            if (LOWORD(wParam) == UIS_SET) hideFocus_ = true;
+            if (LOWORD(wParam) == UIS_CLEAR) hideFocus_ = false;
+            Invalidate();
+        }
+        return Default(msg, wParam, lParam);
+    case WM_QUERYUISTATE:
+        return (Default(msg, wParam, lParam) & ~UISF_HIDEFOCUS) | (hideFocus_ ? UISF_HIDEFOCUS : 0);
     case WM_GETDLGCODE:
         return DLGC_BUTTON | DLGC_WANTARROWS;
     case WM_GETOBJECT: {

@@ -58,6 +58,7 @@ private:
     HICON icon_ = nullptr;
     bool hot_ = false;
     bool pressed_ = false;
+    bool hideFocus_ = false;  // WM_UPDATEUISTATE: the focus is not drawn
 };
 
 // A panel: plain background, optional single-line border or bevels.

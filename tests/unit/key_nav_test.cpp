@@ -56,7 +56,7 @@ TEST(KeyNav, TypeAheadFindsThePrefixAndStepsOnTheSameLetter) {
     EXPECT_EQ(t.Type(L'a', now += 100, hints, 2), 4) << "\"ca\" from cmd: Calendar";
     EXPECT_EQ(t.Type(L'l', now += 100, hints, 4), 4) << "\"cal\" still fits the focused one";
     EXPECT_EQ(t.Type(L'x', now += 100, hints, 4), -1) << "no match";
-    EXPECT_EQ(t.Prefix(), L"calx");
+    EXPECT_EQ(t.Prefix(), L"Calx") << "kept as typed";
     now += TypeAhead::kResetMs + 1;
     EXPECT_EQ(t.Type(L'П', now, hints, 0), 3) << "Cyrillic П is not Latin P";
     EXPECT_EQ(t.Type(L'р', now += 100, hints, 3), 5);

@@ -1,4 +1,4 @@
-// The panel driven by keyboard, with real X key presses: the focus on the shown tab's
+// The panel driven by keyboard, with keys pressed as the keyboard does: the focus on the shown tab's
 // buttons and its drawn rectangle, arrows, Home and End, type-ahead, Enter and Space,
 // the menu key and Shift+F10, tab changes and Esc; a middle click shows no focus until
 // a key is pressed.
@@ -18,7 +18,9 @@ using namespace qbt::edit;
 namespace {
 
 // Three tabs: "Work" with ten buttons (the first is the launch recorder), seven to a row;
-// "Second" with two; "Third" empty. The hotkey is ScrollLock; the hook as asked.
+// "Second" with two; "Third" empty. The hotkey is Ctrl+Shift+Q (a
+// lock key pressed through X would have its state put right by Wine with a second press);
+// the hook as asked.
 std::string KeySettings(const std::wstring& recorder, bool hook) {
     std::string s;
     auto line = [&s](const std::string& t) { s += t + "\r\n"; };
@@ -26,11 +28,13 @@ std::string KeySettings(const std::wstring& recorder, bool hook) {
     line("\x04" "Application Settings");
     for (const char* v : {"236", "433", "255"}) line(v);
     line(hook ? "TRUE" : "FALSE");
-    for (const char* v : {"TRUE", "145", "0", "7", "FALSE", "TRUE"}) line(v);
+    for (const char* v : {"TRUE", "81", "6", "7", "FALSE", "TRUE"}) line(v);
     line("\x04" "Program List");
     line("\x04" "Items List");
+    // Every icon from the recorder: 32 pixels, clear of the line the focus is drawn on.
+    const std::string icons(recorder.begin(), recorder.end());
     auto button = [&](const std::string& target, const std::string& hint) {
-        for (const std::string& f : {target, std::string("0"), hint, std::string(""), std::string("0"), std::string(""),
+        for (const std::string& f : {target, std::string("0"), hint, icons, std::string("1"), std::string(""),
                                      std::string(""), std::string("1")})
             line(f);
     };
@@ -48,7 +52,54 @@ std::string KeySettings(const std::wstring& recorder, bool hook) {
     return s;
 }
 
-int Key(const std::string& keys) { return Xdotool("key " + keys); }
+// Presses keys as the keyboard does (SendInput, the input path X keys take too): each
+// word a chord such as "ctrl+shift+Tab", pressed and released before the next. Without a
+// window manager, xdotool's keys reach a Wine window only while X gives it the focus,
+// which an unmanaged panel never gets.
+int Key(const std::string& keys) {
+    static const std::pair<const char*, WORD> names[] = {
+        {"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU},   {"Tab", VK_TAB},     {"Return", VK_RETURN},
+        {"space", VK_SPACE},  {"Escape", VK_ESCAPE}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
+        {"Down", VK_DOWN},    {"Home", VK_HOME},   {"End", VK_END},     {"Next", VK_NEXT},   {"Prior", VK_PRIOR},
+        {"Menu", VK_APPS},    {"F10", VK_F10},
+    };
+    size_t from = 0;
+    while (from < keys.size()) {
+        size_t end = keys.find(' ', from);
+        if (end == std::string::npos) end = keys.size();
+        std::vector<WORD> chord;
+        size_t k = from;
+        while (k < end) {
+            size_t plus = keys.find('+', k);
+            if (plus == std::string::npos || plus > end) plus = end;
+            const std::string name = keys.substr(k, plus - k);
+            WORD vk = 0;
+            for (const auto& n : names)
+                if (name == n.first) vk = n.second;
+            if (!vk && name.size() == 1) vk = static_cast<WORD>(::toupper(static_cast<unsigned char>(name[0])));
+            if (!vk) return 1;
+            chord.push_back(vk);
+            k = plus + 1;
+        }
+        std::vector<INPUT> in;
+        for (WORD vk : chord) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = vk;
+            in.push_back(i);
+        }
+        for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = *it;
+            i.ki.dwFlags = KEYEVENTF_KEYUP;
+            in.push_back(i);
+        }
+        if (::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) != in.size()) return 1;
+        from = end + 1;
+    }
+    return 0;
+}
 
 // Dark dots along the top line of the focus rectangle, one pixel inside the button:
 // the icon and the hover frame never reach that line.
@@ -79,6 +130,7 @@ struct Fixture {
         backdrop.WaitExit(5000);
     }
     HWND Window() const { return panel->Window(); }
+    bool NoBox() const { return FindMessageBox(panel->Proc().Pid()) == nullptr; }
     bool Visible() const { return ::IsWindowVisible(Window()) != FALSE; }
     std::wstring ShownTab() const { return WindowText(ShownTabPage(Window())); }
     std::vector<HWND> ShownButtonWindows() const {
@@ -89,12 +141,17 @@ struct Fixture {
     bool FocusOn(HWND expected) const {
         return WaitFor([&] { return FocusIn(Window()) == expected; }, 5000);
     }
+    void CallByHotKey() {
+        ASSERT_EQ(Key("ctrl+shift+q"), 0);
+        ASSERT_TRUE(WaitFor([&] { return Visible(); })) << "the hotkey shows the panel";
+    }
     // The foreign program is active and the panel hidden, as before a call by the hotkey.
     void WorkElsewhere() {
+        ASSERT_TRUE(NoBox()) << WindowText(FindMessageBox(panel->Proc().Pid()));
         ASSERT_EQ(Xdotool("mousemove 20 20 click 1"), 0);
         ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == backdropWindow; }));
         if (Visible()) {
-            ASSERT_EQ(Key("Scroll_Lock"), 0);
+            ASSERT_EQ(Key("ctrl+shift+q"), 0);
             ASSERT_TRUE(WaitFor([&] { return !Visible(); })) << "the hotkey hides the panel";
         }
     }
@@ -112,8 +169,7 @@ TEST(PanelKeys, HotKeyGivesTheFirstButtonADrawnFocusAndArrowsMoveIt) {
     Fixture f(false);
     ASSERT_TRUE(f.Window());
     f.WorkElsewhere();
-    ASSERT_EQ(Key("Scroll_Lock"), 0);
-    ASSERT_TRUE(WaitFor([&] { return f.Visible(); })) << "the hotkey shows the panel";
+    f.CallByHotKey();
     const std::vector<HWND> b = f.ShownButtonWindows();
     ASSERT_EQ(b.size(), 10u);
     ASSERT_TRUE(f.FocusOn(b[0])) << "the first button of the shown tab has the focus";
@@ -130,7 +186,9 @@ TEST(PanelKeys, HotKeyGivesTheFirstButtonADrawnFocusAndArrowsMoveIt) {
                           {"b", 1},     {"b", 2},     {"Home", 0},  {"c h", 4},   {"Home", 0}, {"d", 5}};
     for (const Step& s : steps) {
         ASSERT_EQ(Key(s.key), 0);
-        EXPECT_TRUE(f.FocusOn(b[static_cast<size_t>(s.cell)])) << s.key << " should focus cell " << s.cell;
+        EXPECT_TRUE(f.FocusOn(b[static_cast<size_t>(s.cell)]))
+            << s.key << " should focus cell " << s.cell << "; focus " << FocusIn(f.Window()) << " foreground "
+            << ::GetForegroundWindow() << " panel " << f.Window();
     }
     EXPECT_TRUE(WaitFor([&] { return FocusDrawn(b[5]) && FocusDots(b[0]) == 0; }, 5000))
         << "the rectangle follows the focus";
@@ -141,23 +199,20 @@ TEST(PanelKeys, EnterAndSpaceOpenTheFocusedButtonAndMenuKeysOpenItsMenu) {
     Fixture f(false);
     ASSERT_TRUE(f.Window());
     f.WorkElsewhere();
-    ASSERT_EQ(Key("Scroll_Lock"), 0);
-    ASSERT_TRUE(WaitFor([&] { return f.Visible(); }));
+    f.CallByHotKey();
     const std::vector<HWND> b = f.ShownButtonWindows();
     ASSERT_TRUE(f.FocusOn(b[0]));
     ASSERT_EQ(Key("Return"), 0);
     EXPECT_TRUE(WaitFor([&] { return LaunchRecords(f.work / L"bin").size() == 1; }, 15000)) << "Enter opens it";
     // The started program may have taken the foreground: the hotkey calls the panel back.
     f.WorkElsewhere();
-    ASSERT_EQ(Key("Scroll_Lock"), 0);
-    ASSERT_TRUE(WaitFor([&] { return f.Visible(); }));
+    f.CallByHotKey();
     ASSERT_TRUE(f.FocusOn(b[0]));
     ASSERT_EQ(Key("space"), 0);
     EXPECT_TRUE(WaitFor([&] { return LaunchRecords(f.work / L"bin").size() == 2; }, 15000)) << "Space opens it";
 
     f.WorkElsewhere();
-    ASSERT_EQ(Key("Scroll_Lock"), 0);
-    ASSERT_TRUE(WaitFor([&] { return f.Visible(); }));
+    f.CallByHotKey();
     ASSERT_TRUE(f.FocusOn(b[0]));
     ASSERT_EQ(Key("Right"), 0);
     ASSERT_TRUE(f.FocusOn(b[1]));
@@ -184,8 +239,7 @@ TEST(PanelKeys, CtrlTabAndCtrlPageKeysChangeTabsAndEscHides) {
     Fixture f(false);
     ASSERT_TRUE(f.Window());
     f.WorkElsewhere();
-    ASSERT_EQ(Key("Scroll_Lock"), 0);
-    ASSERT_TRUE(WaitFor([&] { return f.Visible(); }));
+    f.CallByHotKey();
     ASSERT_EQ(f.ShownTab(), L"Work");
     struct Step {
         const char* key;
