@@ -34,7 +34,7 @@ std::string KeySettings(const std::wstring& recorder, bool hook) {
     // Every icon from the recorder: 32 pixels, clear of the line the focus is drawn on.
     const std::string icons(recorder.begin(), recorder.end());
     auto button = [&](const std::string& target, const std::string& hint) {
-        for (const std::string& f : {target, std::string("0"), hint, icons, std::string("1"), std::string(""),
+        for (const std::string& f : {target, std::string("0"), hint, icons, std::string("0"), std::string(""),
                                      std::string(""), std::string("1")})
             line(f);
     };
@@ -146,10 +146,21 @@ struct Fixture {
         ASSERT_TRUE(WaitFor([&] { return Visible(); })) << "the hotkey shows the panel";
     }
     // The foreign program is active and the panel hidden, as before a call by the hotkey.
+    // Its mouse moves as the foreign program counts them.
+    int BackdropMoves() const {
+        int l = 0, m = 0, r = 0, v = -1;
+        swscanf(WindowText(backdropWindow).c_str(), L"clicks L=%d M=%d R=%d V=%d", &l, &m, &r, &v);
+        return v;
+    }
+    // A click on the foreign program once it is on the X screen under the pointer.
+    void ActivateBackdrop(int x, int y) {
+        ASSERT_TRUE(MovePointerInto(x, y, [&] { return BackdropMoves(); }));
+        ASSERT_EQ(Xdotool("click 1"), 0);
+        ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == backdropWindow; }));
+    }
     void WorkElsewhere() {
         ASSERT_TRUE(NoBox()) << WindowText(FindMessageBox(panel->Proc().Pid()));
-        ASSERT_EQ(Xdotool("mousemove 20 20 click 1"), 0);
-        ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == backdropWindow; }));
+        ActivateBackdrop(20, 20);
         if (Visible()) {
             ASSERT_EQ(Key("ctrl+shift+q"), 0);
             ASSERT_TRUE(WaitFor([&] { return !Visible(); })) << "the hotkey hides the panel";
@@ -174,7 +185,8 @@ TEST(PanelKeys, HotKeyGivesTheFirstButtonADrawnFocusAndArrowsMoveIt) {
     ASSERT_EQ(b.size(), 10u);
     ASSERT_TRUE(f.FocusOn(b[0])) << "the first button of the shown tab has the focus";
     EXPECT_TRUE(WaitFor([&] { return FocusDrawn(b[0]); }, 5000)) << "drawn: " << FocusDots(b[0]);
-    EXPECT_EQ(FocusDots(b[1]), 0) << "no other button shows it";
+    // Painted (white, where the unpainted screen is black) and without the dots.
+    EXPECT_TRUE(WaitFor([&] { return FocusDots(b[1]) == 0; }, 5000)) << "no other button shows it";
 
     // 7 to a row: cells 0..6, then 7..9.
     struct Step {
@@ -263,8 +275,7 @@ TEST(PanelKeys, CtrlTabAndCtrlPageKeysChangeTabsAndEscHides) {
 TEST(PanelKeys, MiddleClickShowsTheFocusUndrawnUntilAKeyIsPressed) {
     Fixture f(true);
     ASSERT_TRUE(f.Window());
-    ASSERT_EQ(Xdotool("mousemove 500 600 click 1"), 0);
-    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == f.backdropWindow; }));
+    f.ActivateBackdrop(500, 600);
     if (f.Visible()) {
         ASSERT_EQ(Xdotool("click 2"), 0);
         ASSERT_TRUE(WaitFor([&] { return !f.Visible(); }));
