@@ -704,9 +704,13 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         else
             FormHide();
         return 0;
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+        // The system's handling first (menus of the tray rely on it), then the focus back
+        // on the button that had it.
+        const LRESULT r = Default(msg, wParam, lParam);
         if (keys_) keys_->Activated(wParam);
-        return 0;
+        return r;
+    }
     case WM_DISPLAYCHANGE:
         KeepOnScreen();
         break;
