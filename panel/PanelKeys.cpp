@@ -50,17 +50,22 @@ int PanelKeys::FocusedCell(const std::vector<HWND>& buttons) const {
 
 void PanelKeys::FocusCell(const std::vector<HWND>& buttons, int cell) {
     if (cell < 0 || cell >= static_cast<int>(buttons.size())) return;
-    ::SetFocus(buttons[static_cast<size_t>(cell)]);
+    FocusOnly(buttons[static_cast<size_t>(cell)]);
 }
 
-void PanelKeys::FocusFirst() {
-    const std::vector<HWND> buttons = ShownButtons();
+HWND PanelKeys::FirstTarget() const {
     // A tab without buttons keeps the focus on the panel, whose keys still work.
-    if (buttons.empty())
-        ::SetFocus(host_.Panel);
-    else
-        FocusCell(buttons, 0);
+    const std::vector<HWND> buttons = ShownButtons();
+    return buttons.empty() ? host_.Panel : buttons.front();
 }
+
+void PanelKeys::FocusOnly(HWND target) {
+    // Every change of focus is a round trip to the display under some systems, and one
+    // arriving while a menu is open closes it: no change that changes nothing.
+    if (target && ::GetFocus() != target) ::SetFocus(target);
+}
+
+void PanelKeys::FocusFirst() { FocusOnly(FirstTarget()); }
 
 void PanelKeys::ShowCues(bool show) {
     if (cuesKnown_ && show == cuesShown_) return;
@@ -89,8 +94,9 @@ void PanelKeys::Activated(WPARAM wParam) {
     SeedModifiers();
     const std::vector<HWND> buttons = ShownButtons();
     for (HWND b : buttons) {
-        if (b == last_ || b == ::GetFocus()) {
-            ::SetFocus(b);
+        if (b == ::GetFocus()) return;
+        if (b == last_) {
+            FocusOnly(b);
             return;
         }
     }

@@ -31,12 +31,15 @@ public:
     // A key message meant for the panel; true when it was handled here (the loop then
     // neither translates nor dispatches it).
     bool PreTranslate(const MSG& m);
+    // Where the focus goes when the panel is shown: the first button of the shown tab.
+    HWND FirstTarget() const;
 
 private:
     std::vector<HWND> ShownButtons() const;  // in cell order
     int FocusedCell(const std::vector<HWND>& buttons) const;
     void FocusCell(const std::vector<HWND>& buttons, int cell);
     void FocusFirst();
+    void FocusOnly(HWND target);
     void ShowCues(bool show);
     void OpenMenu();
     void StepTab(int step);

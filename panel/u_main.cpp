@@ -521,7 +521,8 @@ void TfrmMain::TakeForeground() {
     if (foreground == self) return;
     ::AttachThreadInput(foreground, self, TRUE);
     ::SetForegroundWindow(hwnd_);
-    ::SetFocus(hwnd_);
+    // The panel's focus is on the first button of the shown tab.
+    ::SetFocus(keys_ ? keys_->FirstTarget() : hwnd_);
     ::AttachThreadInput(foreground, self, FALSE);
 }
 
@@ -704,13 +705,11 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         else
             FormHide();
         return 0;
-    case WM_ACTIVATE: {
-        // The system's handling first (menus of the tray rely on it), then the focus back
-        // on the button that had it.
-        const LRESULT r = Default(msg, wParam, lParam);
-        if (keys_) keys_->Activated(wParam);
-        return r;
-    }
+    case WM_ACTIVATE:
+        // The focus goes back to the button that had it (the system would put it on the window).
+        if (!keys_) break;
+        keys_->Activated(wParam);
+        return 0;
     case WM_DISPLAYCHANGE:
         KeepOnScreen();
         break;
