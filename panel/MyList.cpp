@@ -338,6 +338,17 @@ int Launcher::TagOfButton(HWND button) const {
     return -1;
 }
 
+HWND Launcher::ButtonWindow(int index) const {
+    if (!model_.ValidItem(index)) return nullptr;
+    auto it = items_.find(model_.Item(index).Id);
+    return it != items_.end() && it->second.Button ? it->second.Button->Handle() : nullptr;
+}
+
+HWND Launcher::PageWindow(int tab) const {
+    return model_.ValidTab(tab) && tabs_[static_cast<size_t>(tab)].Page ? tabs_[static_cast<size_t>(tab)].Page->Handle()
+                                                                       : nullptr;
+}
+
 void Launcher::RemoveAll() {
     items_.clear();
     for (TabView& tab : tabs_) DropTabView(tab);

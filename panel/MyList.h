@@ -79,6 +79,9 @@ public:
     // The panel moved to a monitor of another DPI: buttons, cells, icons and height follow.
     void DpiChanged();
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
+    // The window of an item's button (null until its tab is built) and of a tab's page.
+    HWND ButtonWindow(int index) const;
+    HWND PageWindow(int tab) const;
     void RemoveAll();                    // at shut-down
     // Buttons and pages whose windows could not be made since the last call.
     int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }
@@ -87,8 +90,6 @@ public:
     // Moves a button to a cell of a tab (the same or another); the others close up behind
     // it and make room where it lands. Its index, and so its tag, stay.
     bool MoveItem(int index, int toTab, int toSlot);
-    HWND ButtonWindow(int index) const;  // null when it has none (yet)
-    HWND PageWindow(int tab) const;
     // The tab whose entry in the tab menu has this id; -1 for other entries.
     int TabOfMenuItem(UINT id) const;
     // While a button is dragged: the tab's other buttons stand around a free cell `gap`

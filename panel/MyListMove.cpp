@@ -7,13 +7,6 @@
 
 namespace qb {
 
-HWND Launcher::ButtonWindow(int index) const {
-    if (!model_.ValidItem(index)) return nullptr;
-    auto it = items_.find(model_.Item(index).Id);
-    return it != items_.end() && it->second.Button ? it->second.Button->Handle() : nullptr;
-}
-
-HWND Launcher::PageWindow(int tab) const { return model_.ValidTab(tab) ? tabs_[tab].Page->Handle() : nullptr; }
 
 int Launcher::TabOfMenuItem(UINT id) const {
     for (size_t t = 0; t < tabs_.size(); ++t)

@@ -1,6 +1,7 @@
 #include "u_main.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <utility>
@@ -272,6 +273,36 @@ void TfrmMain::CreateControls() {
     host.ButtonDragStarted = [this](int tag, POINT from) { return buttonDrag_ && buttonDrag_->Start(tag, from); };
     model_ = std::make_unique<Launcher>(std::move(host));
     buttonDrag_ = std::make_unique<ButtonDrag>(*model_, hwnd_, pnlActivePanel.Handle(), pmuPanels);
+    PanelKeys::Host keys;
+    keys.Panel = hwnd_;
+    keys.Editor = edtPanelRename;
+    keys.Model = model_.get();
+    keys.IconsPerRow = [this] { return Opt.IconsPerRow; };
+    keys.Hide = [this] { HidePanel(); };
+    keys_ = std::make_unique<PanelKeys>(std::move(keys));
+    pnlActivePanel.Accessible = TabBarAccessible();
+}
+
+// The tab bar shows only the shown tab's name; readers learn of every tab, and can choose one.
+std::shared_ptr<const ui::AccessibleInfo> TfrmMain::TabBarAccessible() {
+    auto info = std::make_shared<ui::AccessibleInfo>();
+    info->Role = ROLE_SYSTEM_PAGETABLIST;
+    info->DefaultAction = L"Переключить";
+    info->Parts = [this] {
+        std::vector<ui::AccessiblePart> parts;
+        RECT bar;
+        ::GetWindowRect(pnlActivePanel.Handle(), &bar);
+        for (int t = 0; t < model_->TabCount(); ++t) {
+            const bool shown = t == model_->ActiveTab();
+            const long state = STATE_SYSTEM_SELECTABLE | (shown ? STATE_SYSTEM_SELECTED : STATE_SYSTEM_OFFSCREEN);
+            parts.push_back({model_->TabName(t), ROLE_SYSTEM_PAGETAB, state, bar});
+        }
+        return parts;
+    };
+    info->DoDefault = [this](long child) {
+        if (child >= 1 && child <= model_->TabCount()) model_->SelectTab(static_cast<int>(child - 1));
+    };
+    return info;
 }
 
 void TfrmMain::LayoutButtonArea() {
@@ -511,6 +542,7 @@ void TfrmMain::TogglePanelAt(POINT p) {
     ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
     const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, ToRect(mi.rcMonitor));
     const POINT place{at.X, at.Y};
+    showByMouse_ = true;
     ShowPanelAt(&place);
 }
 
@@ -545,7 +577,8 @@ void TfrmMain::TakeForeground() {
     if (foreground == self) return;
     ::AttachThreadInput(foreground, self, TRUE);
     ::SetForegroundWindow(hwnd_);
-    ::SetFocus(hwnd_);
+    // The panel's focus is on the first button of the shown tab.
+    ::SetFocus(keys_ ? keys_->FirstTarget() : hwnd_);
     ::AttachThreadInput(foreground, self, FALSE);
 }
 
@@ -557,6 +590,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::AfterShow() {
     if (!::IsWindowVisible(hwnd_)) return;
     TakeForeground();
+    if (keys_) keys_->Shown(std::exchange(showByMouse_, false));
     TrimWindowProcess(hwnd_);
 }
 
@@ -610,6 +644,7 @@ void TfrmMain::RunMessage(MSG& m) {
             UndoDeletion();
         return;
     }
+    if (keys_ && keys_->PreTranslate(m)) return;
     std::wstring error;
     const void* where = nullptr;
     bool faulted = false;
@@ -748,6 +783,11 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             FormShow();
         else
             FormHide();
+        return 0;
+    case WM_ACTIVATE:
+        // The focus goes back to the button that had it (the system would put it on the window).
+        if (!keys_) break;
+        keys_->Activated(wParam);
         return 0;
     case WM_DISPLAYCHANGE:
         KeepOnScreen();

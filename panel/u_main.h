@@ -13,6 +13,7 @@
 #include "Menu.h"
 #include "MyList.h"
 #include "Options.h"
+#include "PanelKeys.h"
 #include "PluginsList.h"
 #include "WindowDrag.h"
 #include "deleted_items.h"
@@ -72,6 +73,7 @@ private:
     void NoteMissingWindows();
     void ReportMissingWindows();
     void CreateControls();
+    std::shared_ptr<const ui::AccessibleInfo> TabBarAccessible();
     void StartUp();
     void ShutDown();
     void LoadSettings();
@@ -139,6 +141,9 @@ private:
     std::vector<std::wstring> args_;
     std::unique_ptr<Launcher> model_;
     std::unique_ptr<ButtonDrag> buttonDrag_;  // goes before the model it moves buttons of
+    std::unique_ptr<PanelKeys> keys_;
+    // The next show comes from a middle click (or the start): no focus drawn until a key.
+    bool showByMouse_ = true;
     ui::CommandRegistry commands_;
     ui::Tooltips tips_;
     ui::TMyPanel Panel2, Panel1, pnlActivePanel;

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include "drag_arrange.h"
@@ -162,6 +163,14 @@ void TMySpeedButton::Paint(HDC dc) {
         const int off = pressed_ ? 1 : 0;
         ::DrawIconEx(dc, (rc.right - w) / 2 + off, (rc.bottom - h) / 2 + off, icon_, w, h, 0, nullptr, DI_NORMAL);
     }
+    // The keyboard's place, unless the panel was called by the mouse and no key was pressed since.
+    if (::GetFocus() == hwnd_ && !hideFocus_) {
+        RECT focus = rc;
+        ::InflateRect(&focus, -1, -1);  // clear of the icon, inside the hover frame
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        ::DrawFocusRect(dc, &focus);
+    }
 }
 
 LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -199,6 +208,33 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         hot_ = false;
         Invalidate();
         return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate();
+        return 0;
+    case WM_UPDATEUISTATE:
+        // Kept here too: the focus drawing must not depend on how far the system keeps it.
+        if (HIWORD(wParam) & UISF_HIDEFOCUS) {
+            if (LOWORD(wParam) == UIS_SET) hideFocus_ = true;
+            if (LOWORD(wParam) == UIS_CLEAR) hideFocus_ = false;
+            Invalidate();
+        }
+        return Default(msg, wParam, lParam);
+    case WM_QUERYUISTATE:
+        return (Default(msg, wParam, lParam) & ~UISF_HIDEFOCUS) | (hideFocus_ ? UISF_HIDEFOCUS : 0);
+    case WM_GETDLGCODE:
+        return DLGC_BUTTON | DLGC_WANTARROWS;
+    case WM_GETOBJECT: {
+        // A push button named by its hint.
+        auto info = std::make_shared<AccessibleInfo>();
+        info->Role = ROLE_SYSTEM_PUSHBUTTON;
+        info->State = STATE_SYSTEM_FOCUSABLE;
+        info->DefaultAction = L"Нажать";
+        HWND self = hwnd_;
+        info->DoDefault = [self](long) { ::SendMessageW(self, BM_CLICK, 0, 0); };
+        if (const LRESULT r = AnswerGetObject(hwnd_, wParam, lParam, info)) return r;
+        break;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         pressed_ = true;
@@ -231,6 +267,11 @@ LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case BM_CLICK:
+        if (OnClick) OnClick();
+        return 0;
+    }
+    if (msg == AccessibleDefaultMessage()) {
+        // Asked by a reader: the same as a click.
         if (OnClick) OnClick();
         return 0;
     }
@@ -319,6 +360,9 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_GETOBJECT:
+        if (const LRESULT r = AnswerGetObject(hwnd_, wParam, lParam, Accessible)) return r;
+        break;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
@@ -326,6 +370,7 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Children's notifications go to the form.
         return ::SendMessageW(::GetAncestor(hwnd_, GA_ROOT), msg, wParam, lParam);
     }
+    if (RunAccessibleDefault(msg, wParam, Accessible.get())) return 0;
     return Default(msg, wParam, lParam);
 }
 
@@ -407,6 +452,31 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_GETOBJECT: {
+        // What acts on a click is a link or a button (the hot spots); the rest is text or picture.
+        auto info = std::make_shared<AccessibleInfo>();
+        if (style_.link) {
+            info->Role = ROLE_SYSTEM_LINK;
+            info->State = STATE_SYSTEM_LINKED;
+        } else if (OnClick) {
+            info->Role = ROLE_SYSTEM_PUSHBUTTON;
+        } else {
+            info->Role = style_.picture ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_STATICTEXT;
+            info->State = STATE_SYSTEM_READONLY;
+        }
+        if (OnClick) {
+            info->DefaultAction = style_.link ? L"Перейти" : L"Нажать";
+            HWND self = hwnd_;
+            info->DoDefault = [self](long) { ::SendMessageW(self, BM_CLICK, 0, 0); };
+        }
+        if (const LRESULT r = AnswerGetObject(hwnd_, wParam, lParam, info)) return r;
+        break;
+    }
+    }
+    if (msg == AccessibleDefaultMessage()) {
+        // Asked by a reader: the same as a click.
+        if (OnClick) OnClick();
+        return 0;
     }
     return Default(msg, wParam, lParam);
 }

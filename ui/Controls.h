@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Accessible.h"
 #include "Handles.h"
 #include "Window.h"
 
@@ -62,6 +63,7 @@ private:
     bool hot_ = false;
     bool pressed_ = false;
     POINT pressAt_{};  // client point of the left press
+    bool hideFocus_ = false;  // WM_UPDATEUISTATE: the focus is not drawn
 };
 
 // A panel: plain background, optional single-line border or bevels.
@@ -78,6 +80,8 @@ public:
     // Text drawn centred in the panel (the tab bar shows the tab name).
     bool ShowCaption = false;
     HFONT Font = nullptr;
+    // How screen readers see it; unset, the system describes it (and its child windows).
+    std::shared_ptr<const AccessibleInfo> Accessible;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
