@@ -22,18 +22,7 @@ namespace {
 
 int Scaled(int px, int dpi) { return (px * dpi + 48) / 96; }
 
-std::string Show(const RECT& r) {
-    std::ostringstream o;
-    o << "(" << r.left << ", " << r.top << ") " << r.right - r.left << " x " << r.bottom - r.top;
-    return o.str();
-}
 
-RECT RectIn(HWND window, HWND reference) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    ::MapWindowPoints(HWND_DESKTOP, reference, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 // An icon file with one image each of 32, 48 and 64 pixels, each all of one colour, so
 // a picture of a button tells which image it shows and at what size.
@@ -169,10 +158,10 @@ TEST(Dpi, PanelScalesWithTheDisplay) {
         for (const Expect& e : table) {
             ASSERT_TRUE(e.window) << e.name;
             const RECT r = RectIn(e.window, e.reference);
-            EXPECT_EQ(r.left, e.left) << e.name << " at " << Show(r);
-            EXPECT_EQ(r.top, e.top) << e.name << " at " << Show(r);
-            EXPECT_EQ(r.right - r.left, e.width) << e.name << " at " << Show(r);
-            EXPECT_EQ(r.bottom - r.top, e.height) << e.name << " at " << Show(r);
+            EXPECT_EQ(r.left, e.left) << e.name << " at " << ShowRect(r);
+            EXPECT_EQ(r.top, e.top) << e.name << " at " << ShowRect(r);
+            EXPECT_EQ(r.right - r.left, e.width) << e.name << " at " << ShowRect(r);
+            EXPECT_EQ(r.bottom - r.top, e.height) << e.name << " at " << ShowRect(r);
         }
 
         HWND page = ShownTabPage(w);
@@ -192,7 +181,7 @@ TEST(Dpi, PanelScalesWithTheDisplay) {
         ASSERT_TRUE(WaitFor([&] {
             box = ColourBox(buttons[0].window, want.color);
             return box.right - box.left == want.size && box.bottom - box.top == want.size;
-        })) << "the " << want.size << "-pixel image of the icon file, found " << Show(box);
+        })) << "the " << want.size << "-pixel image of the icon file, found " << ShowRect(box);
         EXPECT_EQ(box.left, (S(36) - want.size) / 2);
         EXPECT_EQ(box.top, (S(36) - want.size) / 2);
         EXPECT_EQ(panel.Close(), 0u);
@@ -390,7 +379,7 @@ TEST(Dpi, PanelFollowsAMoveToAMonitorOfAnotherDpi) {
         EXPECT_TRUE(WaitFor([&] {
             box = ColourBox(buttons[0].window, want.color);
             return box.right - box.left == want.size && box.bottom - box.top == want.size;
-        })) << "the " << want.size << "-pixel image, found " << Show(box);
+        })) << "the " << want.size << "-pixel image, found " << ShowRect(box);
     }
     EXPECT_EQ(panel.Close(), 0u);
 }
@@ -427,8 +416,8 @@ void ExpectScaled(HWND window, const RECT& client96, const std::map<std::wstring
         // A closed drop-down list is as high as its font makes it.
         if (key.rfind(L"ComboBox|", 0) == 0) want.bottom = want.top + (it->second.bottom - it->second.top);
         EXPECT_TRUE(::EqualRect(&it->second, &want))
-            << what << ": " << Narrow(key) << " at " << Show(it->second) << ", scaled from " << Show(r96) << " "
-            << Show(want);
+            << what << ": " << Narrow(key) << " at " << ShowRect(it->second) << ", scaled from " << ShowRect(r96) << " "
+            << ShowRect(want);
     }
     EXPECT_GE(compared, 3) << what << ": its controls were found";
 }
@@ -481,9 +470,9 @@ TEST(Dpi, EditorAndAlarmWindowsScale) {
             ::SendMessageW(grid, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
             ::MapWindowPoints(grid, list, reinterpret_cast<POINT*>(&cell), 2);
             const RECT box = RectIn(AlarmBoxes(list)[1], list);
-            EXPECT_EQ(box.left, cell.left + Scaled(4, dpi)) << Show(box);
-            EXPECT_EQ(box.top, cell.top + Scaled(2, dpi)) << Show(box);
-            EXPECT_EQ(box.bottom - box.top, Scaled(15, dpi)) << Show(box);
+            EXPECT_EQ(box.left, cell.left + Scaled(4, dpi)) << ShowRect(box);
+            EXPECT_EQ(box.top, cell.top + Scaled(2, dpi)) << ShowRect(box);
+            EXPECT_EQ(box.bottom - box.top, Scaled(15, dpi)) << ShowRect(box);
             if (dpi == 96) {
                 ::GetClientRect(list, &list96);
                 listPlaces96 = ControlPlaces(list);

@@ -127,20 +127,7 @@ std::vector<std::wstring> SavedHints(Panel& panel) {
 
 // The button menu with a real right click on a button; its entries as drawn.
 HWND OpenButtonMenu(Panel& panel, POINT at, std::vector<MenuRow>& rows) {
-    EXPECT_EQ(Xdotool("mousemove " + Pos(at.x - 4, at.y) + " mousemove " + Pos(at.x, at.y) + " click 3"), 0);
-    HWND menu = nullptr;
-    if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return nullptr;
-    EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
-    rows = MenuRows(menu);
-    return menu;
-}
-
-void ChooseRow(Panel& panel, HWND menu, const MenuRow& row) {
-    RECT m;
-    ::GetWindowRect(menu, &m);
-    ASSERT_EQ(Xdotool("mousemove " + Pos(m.left + 30, row.y) + " click 1"), 0);
-    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
-    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    return OpenMenuAt(panel.Proc().Pid(), at, 3, rows);
 }
 
 constexpr size_t kUndoMoveRow = 3;  // "Добавить", "Редактировать", "Удалить", "Отменить перемещение", ...
@@ -268,7 +255,7 @@ TEST_F(DragArrange, ButtonDroppedOnTheTabBarAfterTheWheelChoseATabMovesThereAndT
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_FALSE(rows[kUndoMoveRow].grayed);
-    ChooseRow(panel, menu, rows[kUndoMoveRow]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[kUndoMoveRow]);
     ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"b1", L"b2", L"b3"}; }));
     EXPECT_EQ(WindowText(ShownTabPage(panel.Window())), L"Tab");
     EXPECT_EQ(TagOf(panel, L"b2"), b2Tag);

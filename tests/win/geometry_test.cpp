@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "harness.h"
 #include "harness_edit.h"
@@ -26,19 +25,7 @@ std::string Narrow(const std::wstring& s) {
     return r;
 }
 
-std::string Show(const RECT& r) {
-    std::ostringstream o;
-    o << "(" << r.left << ", " << r.top << ") " << r.right - r.left << " x " << r.bottom - r.top;
-    return o.str();
-}
 
-// A window's rectangle in the client coordinates of another.
-RECT RectIn(HWND window, HWND reference) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    ::MapWindowPoints(HWND_DESKTOP, reference, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 RECT ClientOf(HWND window) {
     RECT r{};
@@ -61,13 +48,13 @@ void CheckRects(HWND reference, POINT origin, const std::vector<Expect>& table) 
         ASSERT_TRUE(e.window) << e.name << " not found";
         RECT r = RectIn(e.window, reference);
         ::OffsetRect(&r, -origin.x, -origin.y);
-        EXPECT_EQ(r.left, e.left) << e.name << " at " << Show(r);
-        EXPECT_EQ(r.top, e.top) << e.name << " at " << Show(r);
+        EXPECT_EQ(r.left, e.left) << e.name << " at " << ShowRect(r);
+        EXPECT_EQ(r.top, e.top) << e.name << " at " << ShowRect(r);
         if (e.width >= 0) {
-            EXPECT_EQ(r.right - r.left, e.width) << e.name << " at " << Show(r);
+            EXPECT_EQ(r.right - r.left, e.width) << e.name << " at " << ShowRect(r);
         }
         if (e.height >= 0) {
-            EXPECT_EQ(r.bottom - r.top, e.height) << e.name << " at " << Show(r);
+            EXPECT_EQ(r.bottom - r.top, e.height) << e.name << " at " << ShowRect(r);
         }
     }
 }
@@ -100,8 +87,8 @@ void CheckTidy(HWND area, const std::string& what) {
     std::vector<std::pair<HWND, RECT>> controls;
     for (HWND c : VisibleChildren(area)) {
         const RECT r = RectIn(c, area);
-        EXPECT_TRUE(Inside(r, client)) << what << ": " << Describe(c) << " at " << Show(r) << " leaves "
-                                       << Show(client);
+        EXPECT_TRUE(Inside(r, client)) << what << ": " << Describe(c) << " at " << ShowRect(r) << " leaves "
+                                       << ShowRect(client);
         const bool group = ClassOf(c) == L"Button" && (::GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
         if (!group) controls.push_back({c, r});
     }
@@ -109,8 +96,8 @@ void CheckTidy(HWND area, const std::string& what) {
         for (size_t j = i + 1; j < controls.size(); ++j) {
             RECT both{};
             EXPECT_FALSE(::IntersectRect(&both, &controls[i].second, &controls[j].second))
-                << what << ": " << Describe(controls[i].first) << " at " << Show(controls[i].second) << " overlaps "
-                << Describe(controls[j].first) << " at " << Show(controls[j].second);
+                << what << ": " << Describe(controls[i].first) << " at " << ShowRect(controls[i].second) << " overlaps "
+                << Describe(controls[j].first) << " at " << ShowRect(controls[j].second);
         }
 }
 
@@ -190,7 +177,7 @@ TEST(Geometry, PanelLayoutFollowsIconsPerRow) {
         const RECT er = RectIn(rename, tabBar);
         EXPECT_EQ(er.right - er.left, 161);
         EXPECT_EQ(er.bottom - er.top, 12);
-        EXPECT_TRUE(Inside(er, ClientOf(tabBar))) << Show(er);
+        EXPECT_TRUE(Inside(er, ClientOf(tabBar))) << ShowRect(er);
 
         // Cells row by row, IconsPerRow wide; the last column still inside the page.
         const auto buttons = Buttons(page);
@@ -201,7 +188,7 @@ TEST(Geometry, PanelLayoutFollowsIconsPerRow) {
             EXPECT_EQ(b.top, (i / c.perRow) * 36 + 1) << "button " << i + 1;
             EXPECT_EQ(b.right - b.left, 36);
             EXPECT_EQ(b.bottom - b.top, 36);
-            EXPECT_TRUE(Inside(b, ClientOf(page))) << "button " << i + 1 << " at " << Show(b);
+            EXPECT_TRUE(Inside(b, ClientOf(page))) << "button " << i + 1 << " at " << ShowRect(b);
         }
         EXPECT_EQ(panel.Close(), 0u);
     }
@@ -272,7 +259,7 @@ TEST(Geometry, ItemEditorControls) {
     const RECT hide = RectIn(Label(editor, L"Свернуть"), editor);
     EXPECT_EQ(hide.right - hide.left, 8);
     EXPECT_EQ(hide.bottom - hide.top, 8);
-    EXPECT_TRUE(Inside(hide, RectIn(strip, editor))) << "the close glyph on the title strip, " << Show(hide);
+    EXPECT_TRUE(Inside(hide, RectIn(strip, editor))) << "the close glyph on the title strip, " << ShowRect(hide);
     EXPECT_TRUE(Inside(RectIn(Label(editor, L"Редактирование"), editor), RectIn(strip, editor)))
         << "the title on the strip";
 
@@ -294,7 +281,7 @@ TEST(Geometry, ItemEditorControls) {
     for (const auto& [name, id] : order) {
         ASSERT_TRUE(C(id)) << name;
         const RECT cr = RectIn(C(id), editor);
-        EXPECT_GE(cr.top, below) << name << " at " << Show(cr);
+        EXPECT_GE(cr.top, below) << name << " at " << ShowRect(cr);
         below = cr.bottom;
     }
     // Each link "Выбрать" on the line above its edit, at its right; "Отмена" level with "Сохранить".
@@ -302,8 +289,8 @@ TEST(Geometry, ItemEditorControls) {
                                      std::pair{qb::kIdBtnChgPath, qb::kIdEdtPath},
                                      std::pair{qb::kIdSpeedButton1, qb::kIdEdtWorkDir}}) {
         const RECT l = RectIn(C(link), editor), e = RectIn(C(edit), editor);
-        EXPECT_LE(l.bottom, e.top + 1) << "link " << link << " at " << Show(l);
-        EXPECT_GE(l.top, e.top - 20) << "link " << link << " at " << Show(l);
+        EXPECT_LE(l.bottom, e.top + 1) << "link " << link << " at " << ShowRect(l);
+        EXPECT_GE(l.top, e.top - 20) << "link " << link << " at " << ShowRect(l);
         EXPECT_LE(l.right, e.right) << "link " << link;
         EXPECT_GT(l.left, (e.left + e.right) / 2) << "link " << link;
     }
@@ -337,12 +324,12 @@ TEST(Geometry, SettingsWindowAndItsPages) {
     const auto tabs = Descendants(settings, WC_TABCONTROLW);
     ASSERT_EQ(tabs.size(), 1u);
     const RECT pages = RectIn(tabs[0], settings);
-    EXPECT_GE(pages.top, stripRect.bottom) << Show(pages);
-    EXPECT_TRUE(Inside(pages, client)) << Show(pages);
+    EXPECT_GE(pages.top, stripRect.bottom) << ShowRect(pages);
+    EXPECT_TRUE(Inside(pages, client)) << ShowRect(pages);
     for (const wchar_t* t : {L"Сохранить", L"Закрыть"}) {
         const RECT l = RectIn(Label(settings, t), settings);
-        EXPECT_GE(l.top, pages.bottom) << Narrow(t) << " at " << Show(l);
-        EXPECT_TRUE(Inside(l, client)) << Narrow(t) << " at " << Show(l);
+        EXPECT_GE(l.top, pages.bottom) << Narrow(t) << " at " << ShowRect(l);
+        EXPECT_TRUE(Inside(l, client)) << Narrow(t) << " at " << ShowRect(l);
     }
     EXPECT_LT(RectIn(Label(settings, L"Сохранить"), settings).right, RectIn(Label(settings, L"Закрыть"), settings).left);
 
@@ -358,7 +345,7 @@ TEST(Geometry, SettingsWindowAndItsPages) {
         display.top += 15;
         ::InflateRect(&display, -1, -1);
         const RECT pr = RectIn(page, settings);
-        EXPECT_TRUE(Inside(pr, display)) << Narrow(names[i]) << " at " << Show(pr) << ", page control " << Show(pages);
+        EXPECT_TRUE(Inside(pr, display)) << Narrow(names[i]) << " at " << ShowRect(pr) << ", page control " << ShowRect(pages);
         CheckTidy(page, Narrow(names[i]));
     }
     // The plug-in list draws 13-pixel lines; the program list's lines hold a 16 x 16 icon

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sstream>
 
 namespace qbt {
 
@@ -557,6 +558,43 @@ std::vector<MenuRow> MenuRows(HWND menu) {
         }
     }
     return rows;
+}
+
+namespace {
+std::string Pos(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+}  // namespace
+
+HWND OpenMenuAt(DWORD pid, POINT at, int button, std::vector<MenuRow>& rows) {
+    // Moved there from aside: a click without a motion before it may not reach the window.
+    EXPECT_EQ(Xdotool("mousemove " + Pos(at.x - 4, at.y) + " mousemove " + Pos(at.x, at.y) + " click " +
+                      std::to_string(button)),
+              0);
+    HWND menu = nullptr;
+    if (!WaitFor([&] { return (menu = VisibleMenu(pid)) != nullptr; })) return nullptr;
+    EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
+    rows = MenuRows(menu);
+    return menu;
+}
+
+void ChooseMenuRow(DWORD pid, HWND menu, const MenuRow& row) {
+    RECT m;
+    ::GetWindowRect(menu, &m);
+    ASSERT_EQ(Xdotool("mousemove " + Pos(m.left + 30, row.y) + " click 1"), 0);
+    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(pid) == nullptr; }));
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+}
+
+std::string ShowRect(const RECT& r) {
+    std::ostringstream o;
+    o << "(" << r.left << ", " << r.top << ") " << r.right - r.left << " x " << r.bottom - r.top;
+    return o.str();
+}
+
+RECT RectIn(HWND window, HWND reference) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    ::MapWindowPoints(HWND_DESKTOP, reference, reinterpret_cast<POINT*>(&r), 2);
+    return r;
 }
 
 bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files) {

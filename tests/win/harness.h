@@ -150,6 +150,16 @@ struct MenuRow {
 };
 std::vector<MenuRow> MenuRows(HWND menu);
 
+// Opens a menu of the process with a real click of the X button (1 left, 3 right) at a
+// screen point, reached with a motion first; its entries, read with the pointer moved off.
+HWND OpenMenuAt(DWORD pid, POINT at, int button, std::vector<MenuRow>& rows);
+// Chooses an entry of a shown menu with a real click and waits until the menu is gone.
+void ChooseMenuRow(DWORD pid, HWND menu, const MenuRow& row);
+
+// A rectangle as "(x, y) w x h", and a window's rectangle in another's client coordinates.
+std::string ShowRect(const RECT& r);
+RECT RectIn(HWND window, HWND reference);
+
 // Wine traces calls of the listed functions (WINEDEBUG=+relay) only while this value is set.
 class RelayOnly {
 public:

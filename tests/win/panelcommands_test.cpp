@@ -53,22 +53,7 @@ std::string Pos(int x, int y) { return std::to_string(x) + " " + std::to_string(
 // Opens a menu with a real click (button 1 or 3) at a screen point and reads its entries
 // with the pointer moved off it.
 HWND OpenMenuAt(Panel& panel, int x, int y, int button, std::vector<MenuRow>& rows) {
-    // Moved there from aside: a click without a motion before it may not reach the window.
-    EXPECT_EQ(Xdotool("mousemove " + Pos(x - 4, y) + " mousemove " + Pos(x, y) + " click " + std::to_string(button)),
-              0);
-    HWND menu = nullptr;
-    if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return nullptr;
-    EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
-    rows = MenuRows(menu);
-    return menu;
-}
-
-void ChooseRow(Panel& panel, HWND menu, const MenuRow& row) {
-    RECT m;
-    ::GetWindowRect(menu, &m);
-    ASSERT_EQ(Xdotool("mousemove " + Pos(m.left + 30, row.y) + " click 1"), 0);
-    ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
-    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    return qbt::OpenMenuAt(panel.Proc().Pid(), POINT{x, y}, button, rows);
 }
 
 // The tab menu, opened with a right click on the tab bar.
@@ -208,7 +193,7 @@ TEST(PanelCommands, ButtonMenuShowsPropertiesAndHidesThePanel) {
     HWND menu = OpenMenuAt(panel, b.left + 18, b.top + 18, 3, rows);
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 6u);
-    ChooseRow(panel, menu, rows[4]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[4]);
     // The shell's item menu verb (SEE_MASK_INVOKEIDLIST) on the file itself.
     auto asked = [&] {
         const std::string trace = ReadBytes(launch.stderrFile);
@@ -227,7 +212,7 @@ TEST(PanelCommands, ButtonMenuShowsPropertiesAndHidesThePanel) {
     menu = OpenMenuAt(panel, b.left + 18, b.top + 18, 3, rows);
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 6u);
-    ChooseRow(panel, menu, rows[5]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[5]);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); })) << "\"Свернуть\" hides the panel";
     EXPECT_TRUE(panel.Proc().Running());
     EXPECT_EQ(panel.Close(), 0u);
@@ -286,7 +271,7 @@ TEST(PanelCommands, SettingsFromTheHeaderHideThePanelUntilClosedFromTheMenuDoNot
     HWND menu = OpenMenuAt(panel, r.left + 28, r.top + 32, 1, rows);
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 4u) << "\"Настройки\", \"Добавить\", \"Windows\", \"Выход\"";
-    ChooseRow(panel, menu, rows[0]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[0]);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(settings) != FALSE; }));
     // The command has run in full: the panel has taken the next message.
     ::SendMessageW(panel.Window(), WM_NULL, 0, 0);
@@ -319,13 +304,13 @@ TEST(PanelCommands, TabMenuEntriesFollowTheTabs) {
     ASSERT_EQ(rows.size(), 6u);
     // "Two" and "Three" are both unchecked: their captions differ, so their pictures do.
     EXPECT_NE(RowPixels(menu, rows, 4), RowPixels(menu, rows, 5));
-    ChooseRow(panel, menu, rows[5]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[5]);
     ASSERT_TRUE(WaitFor([&] { return shown() == Hs{L"three"}; }));
 
     // "Свойства закладки" renames the shown tab: "Three" becomes "Two".
     menu = OpenTabMenu(panel, rows);
     ASSERT_TRUE(menu);
-    ChooseRow(panel, menu, rows[2]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[2]);
     HWND edit = FindChild(panel.Window(), L"Edit", [](const std::wstring&) { return true; });
     ASSERT_TRUE(edit);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(edit) != FALSE; }));
@@ -337,18 +322,18 @@ TEST(PanelCommands, TabMenuEntriesFollowTheTabs) {
     // Back to the first tab: the two unchecked entries now read the same.
     menu = OpenTabMenu(panel, rows);
     ASSERT_TRUE(menu);
-    ChooseRow(panel, menu, rows[3]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[3]);
     ASSERT_TRUE(WaitFor([&] { return shown() == Hs{L"one"}; }));
     menu = OpenTabMenu(panel, rows);
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(RowPixels(menu, rows, 4), RowPixels(menu, rows, 5)) << "the renamed entry's caption";
     // The middle tab, then "Удалить закладку".
-    ChooseRow(panel, menu, rows[4]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[4]);
     ASSERT_TRUE(WaitFor([&] { return shown() == Hs{L"two"}; }));
     menu = OpenTabMenu(panel, rows);
     ASSERT_TRUE(menu);
-    ChooseRow(panel, menu, rows[1]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[1]);
     ASSERT_TRUE(WaitFor([&] { return TabPages(panel.Window()).size() == 2u; }));
     EXPECT_EQ(shown(), Hs{L"one"});
 
@@ -357,11 +342,11 @@ TEST(PanelCommands, TabMenuEntriesFollowTheTabs) {
     menu = OpenTabMenu(panel, rows);
     ASSERT_TRUE(menu);
     ASSERT_EQ(rows.size(), 6u);
-    ChooseRow(panel, menu, rows[5]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[5]);
     ASSERT_TRUE(WaitFor([&] { return shown() == Hs{L"three"}; }));
     menu = OpenTabMenu(panel, rows);
     ASSERT_TRUE(menu);
-    ChooseRow(panel, menu, rows[4]);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[4]);
     ASSERT_TRUE(WaitFor([&] { return shown() == Hs{L"one"}; }));
     EXPECT_EQ(panel.Close(), 0u);
 }
