@@ -584,6 +584,13 @@ void ChooseMenuRow(DWORD pid, HWND menu, const MenuRow& row) {
     ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
 }
 
+ClickCounts ReadClickCounts(HWND target) {
+    ClickCounts c;
+    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
+            &c.middleUp);
+    return c;
+}
+
 std::string ShowRect(const RECT& r) {
     std::ostringstream o;
     o << "(" << r.left << ", " << r.top << ") " << r.right - r.left << " x " << r.bottom - r.top;

@@ -156,6 +156,13 @@ HWND OpenMenuAt(DWORD pid, POINT at, int button, std::vector<MenuRow>& rows);
 // Chooses an entry of a shown menu with a real click and waits until the menu is gone.
 void ChooseMenuRow(DWORD pid, HWND menu, const MenuRow& row);
 
+// The presses the click target (clicktarget.exe) has counted, read from its title;
+// -1 where the title has no count.
+struct ClickCounts {
+    int left = -1, middle = -1, right = -1, moves = -1, middleUp = -1;
+};
+ClickCounts ReadClickCounts(HWND target);
+
 // A rectangle as "(x, y) w x h", and a window's rectangle in another's client coordinates.
 std::string ShowRect(const RECT& r);
 RECT RectIn(HWND window, HWND reference);

@@ -99,16 +99,6 @@ public:
     qb::ui::UniqueView view;
 };
 
-// The click target's counts, read from its title.
-struct Counts {
-    int left = -1, middle = -1, right = -1, moves = -1, middleUp = -1;
-};
-Counts ReadCounts(HWND target) {
-    Counts c;
-    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
-            &c.middleUp);
-    return c;
-}
 
 // The bytes of the block after its first 12, which the panel writes through a view of its own.
 class BlockTail {
@@ -162,7 +152,7 @@ protected:
         ASSERT_TRUE(target.window);
         // Both windows must be on the X screen before the first click lands.
         ASSERT_TRUE(MovePointerInto(800, 130, [&] { return panel.moves; }));
-        ASSERT_TRUE(MovePointerInto(250, 200, [&] { return ReadCounts(target.window).moves; }));
+        ASSERT_TRUE(MovePointerInto(250, 200, [&] { return ReadClickCounts(target.window).moves; }));
     }
     void TearDown() override { dll.remove(); }
 
@@ -170,10 +160,10 @@ protected:
     // The hook sends before the target's window sees the press, so whatever the hook
     // was going to send has arrived by then.
     void ClickTarget(int button) {
-        const Counts before = ReadCounts(target.window);
+        const ClickCounts before = ReadClickCounts(target.window);
         ASSERT_EQ(Xdotool(kOverTarget + "click " + std::to_string(button)), 0);
         ASSERT_TRUE(WaitFor([&] {
-            const Counts now = ReadCounts(target.window);
+            const ClickCounts now = ReadClickCounts(target.window);
             if (button == 1) return now.left > before.left;
             return button == 2 ? now.middle > before.middle : now.right > before.right;
         })) << "the press did not reach the program under the cursor";
@@ -252,12 +242,12 @@ TEST_F(HookLibrary, RemovedHookSendsNothingAndKeepsItsHandle) {
 TEST_F(HookLibrary, PeekedPressReportsEachHookCallWithItsCode) {
     TargetProgram peeking(L"--peek");
     ASSERT_TRUE(peeking.window);
-    ASSERT_TRUE(MovePointerInto(250, 200, [&] { return ReadCounts(peeking.window).moves; }));
+    ASSERT_TRUE(MovePointerInto(250, 200, [&] { return ReadClickCounts(peeking.window).moves; }));
     target.proc.Terminate();
     ASSERT_TRUE(WaitFor([&] { return FindProcessWindow(target.proc.Pid(), L"QbClickTarget") == nullptr; }));
-    const Counts before = ReadCounts(peeking.window);
+    const ClickCounts before = ReadClickCounts(peeking.window);
     ASSERT_EQ(Xdotool(kOverTarget + "click 2"), 0);
-    ASSERT_TRUE(WaitFor([&] { return ReadCounts(peeking.window).middle > before.middle; }));
+    ASSERT_TRUE(WaitFor([&] { return ReadClickCounts(peeking.window).middle > before.middle; }));
     std::vector<LPARAM> codes;
     for (const auto& r : panel.received)
         if (r.message == WM_SHOWPANEL) codes.push_back(r.lParam);
@@ -272,13 +262,13 @@ TEST_F(HookLibrary, PeekedPressReportsEachHookCallWithItsCode) {
 
 // A panel that does not answer must not freeze other programs' clicks.
 TEST_F(HookLibrary, HungPanelDoesNotBlockOtherProgramsClicks) {
-    const Counts before = ReadCounts(target.window);
+    const ClickCounts before = ReadClickCounts(target.window);
     bool targetWentOn = false;
     panel.onShowPanel = [&] {
         // Do not handle messages here: the panel is stuck until the target has gone on.
         const ULONGLONG deadline = ::GetTickCount64() + 10000;
         while (::GetTickCount64() < deadline && !targetWentOn) {
-            targetWentOn = ReadCounts(target.window).middle > before.middle;
+            targetWentOn = ReadClickCounts(target.window).middle > before.middle;
             ::Sleep(20);
         }
     };
@@ -295,10 +285,10 @@ TEST_F(HookLibrary, PressesAndReleasesThePanelTakesNeverReachTheProgram) {
     ASSERT_TRUE(tail.Open());
     EXPECT_EQ(tail.Data().ReportRelease, 0) << "nothing asked for at first";
     auto clickThenMark = [&] {
-        const Counts before = ReadCounts(target.window);
+        const ClickCounts before = ReadClickCounts(target.window);
         EXPECT_EQ(Xdotool(kOverTarget + "click 2 click 1"), 0);
-        EXPECT_TRUE(WaitFor([&] { return ReadCounts(target.window).left > before.left; }));
-        const Counts now = ReadCounts(target.window);
+        EXPECT_TRUE(WaitFor([&] { return ReadClickCounts(target.window).left > before.left; }));
+        const ClickCounts now = ReadClickCounts(target.window);
         return std::pair{now.middle - before.middle, now.middleUp - before.middleUp};
     };
     EXPECT_EQ(clickThenMark(), (std::pair{1, 1})) << "answered 0: the program gets the click";
@@ -328,10 +318,10 @@ TEST_F(HookLibrary, GivenBackInputPassesUnasked) {
     ASSERT_TRUE(tail.Open());
     tail.Data().ReportRelease = 1;
     panel.answer = 1;
-    const Counts before = ReadCounts(target.window);
+    const ClickCounts before = ReadClickCounts(target.window);
     SendMiddle(true, QB_REPLAYED_INPUT);
     ASSERT_TRUE(WaitFor([&] {
-        const Counts now = ReadCounts(target.window);
+        const ClickCounts now = ReadClickCounts(target.window);
         return now.middle > before.middle && now.middleUp > before.middleUp;
     })) << "the marked press and release did not reach the program";
     EXPECT_TRUE(panel.received.empty());
@@ -339,7 +329,7 @@ TEST_F(HookLibrary, GivenBackInputPassesUnasked) {
     SendMiddle(true, 0);
     ASSERT_TRUE(WaitFor([&] { return panel.Count(WM_MIDDLERELEASE) == 1; }));
     EXPECT_EQ(panel.Count(WM_SHOWPANEL), 1u);
-    const Counts after = ReadCounts(target.window);
+    const ClickCounts after = ReadClickCounts(target.window);
     EXPECT_EQ(after.middle, before.middle + 1) << "the unmarked press was taken";
     EXPECT_EQ(after.middleUp, before.middleUp + 1);
 }

@@ -39,14 +39,6 @@ RECT WindowRect(HWND w) {
     return r;
 }
 
-struct Counts {
-    int left = -1, middle = -1, right = -1, moves = -1;
-};
-Counts ReadCounts(HWND target) {
-    Counts c;
-    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d", &c.left, &c.middle, &c.right, &c.moves);
-    return c;
-}
 
 // A program filling the whole screen behind the panel, so every click lands on a
 // window (the bare X root would reach no program at all).
@@ -58,12 +50,12 @@ struct Backdrop {
     // Clicks a button at a point and waits until the backdrop has the press, or, over
     // the panel, until the panel has handled what the hook sent for it.
     void Click(int x, int y, int button = 2) {
-        const Counts before = ReadCounts(window);
+        const ClickCounts before = ReadClickCounts(window);
         ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
                           std::to_string(button)),
                   0);
         WaitFor([&] {
-            const Counts now = ReadCounts(window);
+            const ClickCounts now = ReadClickCounts(window);
             return button == 1 ? now.left > before.left : button == 2 ? now.middle > before.middle
                                                                       : now.right > before.right;
         }, 3000);
@@ -95,7 +87,7 @@ protected:
                                         [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", settings); });
         ASSERT_TRUE(panel->Window());
         ASSERT_TRUE(backdrop.window);
-        ASSERT_TRUE(MovePointerInto(900, 700, [&] { return ReadCounts(backdrop.window).moves; }));
+        ASSERT_TRUE(MovePointerInto(900, 700, [&] { return ReadClickCounts(backdrop.window).moves; }));
     }
     void Hide() {
         ::ShowWindow(panel->Window(), SW_HIDE);

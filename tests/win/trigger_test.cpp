@@ -12,15 +12,6 @@ using namespace qbt;
 
 namespace {
 
-struct Counts {
-    int left = -1, middle = -1, right = -1, moves = -1, middleUp = -1;
-};
-Counts ReadCounts(HWND target) {
-    Counts c;
-    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
-            &c.middleUp);
-    return c;
-}
 
 // The trigger's section of the settings file (after the tabs).
 std::string TriggerSection(int trigger, bool swallow) {
@@ -55,7 +46,7 @@ protected:
         panel = std::make_unique<Panel>(std::vector<std::wstring>{},
                                         [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", file); });
         ASSERT_TRUE(panel->Window());
-        ASSERT_TRUE(MovePointerInto(kX, kY, [&] { return ReadCounts(backdrop.Window()).moves; }));
+        ASSERT_TRUE(MovePointerInto(kX, kY, [&] { return ReadClickCounts(backdrop.Window()).moves; }));
         Hide();
     }
     void Hide() {
@@ -65,17 +56,17 @@ protected:
     bool Shown() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
     // Waits until the panel has handled everything queued for it.
     void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000); }
-    Counts Now() const { return ReadCounts(backdrop.Window()); }
+    ClickCounts Now() const { return ReadClickCounts(backdrop.Window()); }
 
     // Runs the xdotool actions, then a left click aside as a mark: once the program has
     // counted it, it has handled every press and release before it. Answers how many
     // middle presses and releases it got from the actions.
     std::pair<int, int> Reached(const std::string& actions) {
-        const Counts before = Now();
+        const ClickCounts before = Now();
         EXPECT_EQ(Xdotool(actions + " " + kAside + "click 1"), 0);
         EXPECT_TRUE(WaitFor([&] { return Now().left > before.left; })) << "the mark did not arrive";
         Settle();
-        const Counts now = Now();
+        const ClickCounts now = Now();
         return {now.middle - before.middle, now.middleUp - before.middleUp};
     }
 
@@ -166,7 +157,7 @@ TEST_F(MouseTrigger, ShowingClickIsKeptFromTheProgramOnlyWithTheOption) {
 // program as soon as it is one.
 TEST_F(MouseTrigger, HoldingShowsAndAShortClickOrADragReachesTheProgram) {
     Start(PanelFile(TriggerSection(4, false)));
-    Counts before = Now();
+    ClickCounts before = Now();
     ASSERT_EQ(Xdotool(kAt + "click 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }))
         << "the short click was not given to the program";
@@ -204,7 +195,7 @@ TEST_F(MouseTrigger, HoldOverAnExcludedProgramReachesItAtOnce) {
     DWORD n = MAX_PATH;
     ASSERT_TRUE(::QueryFullProcessImageNameW(backdrop.Proc().Handle(), 0, path, &n));
     Start(PanelFile(TriggerSection(4, true), std::wstring(path, n)));
-    const Counts before = Now();
+    const ClickCounts before = Now();
     ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the press waited for the hold";
     ASSERT_EQ(Xdotool("mouseup 2"), 0);
