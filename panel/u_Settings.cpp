@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include "DataFolder.h"
-#include "WindowDrag.h"
 #include "SettingsCommands.h"
 #include "placement.h"
 #include "qb_version.h"
@@ -16,35 +15,26 @@ namespace qb {
 
 namespace {
 
-constexpr COLORREF kFormTop = RGB(255, 255, 255);
-constexpr COLORREF kFormBottom = RGB(240, 240, 244);
-constexpr COLORREF kStripTop = RGB(214, 228, 247);
-constexpr COLORREF kStripBottom = RGB(255, 255, 255);
 constexpr COLORREF kPageColor = RGB(255, 255, 255);
-constexpr int kStripHeight = 15;
 constexpr wchar_t kHomePage[] = L"https://quillbank.example.org/";
 
 constexpr int kIdPages = 200;
-
-// The form's gradient at a height, so labels drawn on it blend in.
-COLORREF FormColorAt(int y) { return ui::GradientColorAt(kFormTop, kFormBottom, y, TfrmSettings::kClientHeight); }
 
 }  // namespace
 
 void TfrmSettings::Create(HWND owner, TfrmMain& main) {
     main_ = &main;
-    RegisterClassOnce(kClass, CS_DBLCLKS, nullptr);
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - kClientWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - kClientHeight) / 2;
-    CreateWin(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClass, kTitle, WS_POPUP | WS_CLIPCHILDREN, x, y, kClientWidth,
-              kClientHeight, owner);
+    ui::DialogFrame frame;
+    frame.strip = ui::DialogFrame::Strip::Shaded;
+    frame.windowText = kTitle;
+    frame.modeless = true;
+    CreateForm(owner, kClass, L"Настройки", kClientWidth, kClientHeight, frame);
     appIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
     const int logo = Scale(48, ui::ScreenDpi());  // the picture of that size in the icon
     logoIcon_.reset(static_cast<HICON>(::LoadImageW(ui::Instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, logo, logo, 0)));
-    tips_.Create(hwnd_);
     CreateControls();
     FormCreate();
-    scaler_.Apply(hwnd_);
+    ScaleToDpi();
 }
 
 HWND TfrmSettings::MakeControl(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int x, int y,
@@ -56,27 +46,6 @@ HWND TfrmSettings::MakeControl(HWND parent, const wchar_t* cls, const std::wstri
 }
 
 void TfrmSettings::CreateControls() {
-    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, kClientWidth, kStripHeight, ui::TMyPanel::Frame::None,
-                  kStripBottom);
-    ui::TLabel3D::Style strip;
-    strip.gradient = true;
-    strip.from = kStripTop;
-    strip.to = kStripBottom;
-    strip.greyed = true;
-    strip.font = ui::GetFont(L"Verdana", 7, false, true);
-    // The gradient runs the strip's whole width; the close glyph sits on it.
-    Time.Create(Panel2.Handle(), L"Настройки", 0, 0, kClientWidth, kStripHeight, strip);
-    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys); };
-
-    ui::TLabel3D::Style glyph;
-    glyph.from = RGB(255, 248, 220);
-    glyph.border = true;
-    glyph.handCursor = true;
-    glyph.picture = [](HDC, const RECT&) {};  // the hint is its text; nothing to write in it
-    bHide.Create(Time.Handle(), L"Свернуть", kClientWidth - 12, 3, 9, 9, glyph);
-    bHide.OnClick = [this] { bHideClick(); };
-    tips_.Add(bHide.Handle());
-
     PageControl1.Create(hwnd_, kIdPages, 4, 19, kClientWidth - 8, 176, ui::GetFont(L"Tahoma", 8));
     CreateSystemPage(PageControl1.AddPage(L"Системные", kPageColor));
     CreateProgramsPage(PageControl1.AddPage(L"Программы", kPageColor));
@@ -84,11 +53,11 @@ void TfrmSettings::CreateControls() {
     CreateAboutPage(PageControl1.AddPage(L"О программе", kPageColor));
     PageControl1.SetActive(3);
 
-    auto link = [](int top) {
+    auto link = [this](int top) {
         ui::TLabel3D::Style s;
         s.gradient = true;
-        s.from = FormColorAt(top);
-        s.to = FormColorAt(top + 16);
+        s.from = BackgroundAt(top);
+        s.to = BackgroundAt(top + 16);
         s.link = true;
         s.handCursor = true;
         s.font = ui::GetFont(L"Verdana", 8, true);
@@ -125,7 +94,7 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
 }
 
 void TfrmSettings::FormCreate() {
-    ui::SetOpacity(hwnd_, main_->Opt.PanelOpacity);
+    SetOpacity(main_->Opt.PanelOpacity);
     ProgramsCreateStep();
     // Last: the plug-in list fills this window's list, and the plug-ins it starts may
     // show windows of their own.
@@ -161,28 +130,14 @@ void TfrmSettings::bHideClick() { FormClose(); }
 
 void TfrmSettings::Label3D4Click() { ::ShellExecuteW(nullptr, L"open", kHomePage, nullptr, nullptr, SW_SHOW); }
 
-
-
-void TfrmSettings::OnCommand(UINT id, HWND control) {
-    if (id == IDCANCEL) {  // Esc
-        btnOkClick();
-        return;
-    }
-    if (!control) commands_.Run(id);
-}
-
 bool TfrmSettings::OnNotify(NMHDR& hdr) { return PageControl1.HandleNotify(hdr); }
 
 LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_ERASEBKGND: {
-        RECT rc;
-        ::GetClientRect(hwnd_, &rc);
-        ui::FillGradient(reinterpret_cast<HDC>(wParam), rc, kFormTop, kFormBottom, true);
-        return 1;
-    }
     case WM_COMMAND:
-        if (!ui::ReflectNotification(msg, wParam, lParam)) OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+        if (ui::ReflectNotification(msg, wParam, lParam)) return 0;
+        if (LOWORD(wParam) == IDCANCEL) break;  // Esc: the frame's
+        if (lParam == 0) commands_.Run(LOWORD(wParam));  // the menus
         return 0;
     case WM_NOTIFY:
         if (OnNotify(*reinterpret_cast<NMHDR*>(lParam))) return 0;
@@ -202,20 +157,11 @@ LRESULT TfrmSettings::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         if (ui::ReflectNotification(msg, wParam, lParam)) return 0;
         break;
-    case WM_WINDOWPOSCHANGING:
-        ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
-    case WM_DPICHANGED:
-        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_CLOSE:
-        btnOkClick();
-        return 0;
     case WM_DESTROY:
         FormDestroy();
         return 0;
     }
-    return Default(msg, wParam, lParam);
+    return TDialogForm::HandleMessage(msg, wParam, lParam);
 }
 
 }  // namespace qb

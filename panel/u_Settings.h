@@ -6,18 +6,17 @@
 #include <vector>
 
 #include "Controls.h"
-#include "DpiScaler.h"
+#include "DialogForm.h"
 #include "Menu.h"
 #include "NativeControls.h"
 #include "TabPages.h"
-#include "WindowDrag.h"
 #include "hotkey_text.h"
 
 namespace qb {
 
 class TfrmMain;
 
-class TfrmSettings : public ui::Window {
+class TfrmSettings : public ui::TDialogForm {
 public:
     static constexpr const wchar_t* kClass = L"TfrmSettings";
     static constexpr int kClientWidth = 414;
@@ -44,9 +43,8 @@ private:
     void FormClose();
     void FormDestroy();
     void btnOkClick();     // "Закрыть"
-    void bHideClick();     // the close glyph
+    void bHideClick() override;  // the close glyph, Esc and Alt+F4
     void Label3D4Click();  // the about page's link
-    void OnCommand(UINT id, HWND control);
     bool OnNotify(NMHDR& hdr);
 
     // The tab "Системные" (u_SettingsSystem.cpp).
@@ -92,12 +90,9 @@ private:
 
     TfrmMain* main_ = nullptr;
     ui::CommandRegistry commands_;
-    ui::Tooltips tips_;
-    ui::DpiScaler scaler_;  // the window is laid out at 96 DPI
     ui::UniqueIcon appIcon_, logoIcon_;
 
-    ui::TMyPanel Panel2;
-    ui::TLabel3D Time, bHide, Label3D6, btnOk, imgLogo, Label3D4;
+    ui::TLabel3D Label3D6, btnOk, imgLogo, Label3D4;
     ui::TPageControl PageControl1;
     HWND chbAutoLoad = nullptr, chbOnTop = nullptr, chbExplorer = nullptr, chbTrayIcon = nullptr,
          chbUseKey = nullptr;
@@ -120,7 +115,6 @@ private:
     uint8_t PendingHotKeyCode = 0;
     uint8_t PendingHotKeyModifiers = 0;
     std::vector<ui::UniqueIcon> ProgramIcons;
-    ui::DragByPart drag_;  // by the title strip
 };
 
 }  // namespace qb

@@ -97,9 +97,9 @@ void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
     const bool selected = (d.itemState & ODS_SELECTED) != 0;
     ::FillRect(d.hDC, &d.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const size_t i = d.itemID;
-    const int icon = scaler_.S(16), textLeft = scaler_.S(20);
+    const int icon = Scaled(16), textLeft = Scaled(20);
     if (i < ProgramIcons.size() && ProgramIcons[i])
-        ::DrawIconEx(d.hDC, d.rcItem.left + scaler_.S(1), d.rcItem.top + scaler_.S(1), ProgramIcons[i].get(), icon,
+        ::DrawIconEx(d.hDC, d.rcItem.left + Scaled(1), d.rcItem.top + Scaled(1), ProgramIcons[i].get(), icon,
                      icon, 0, nullptr, DI_NORMAL);
 
     {

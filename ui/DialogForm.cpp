@@ -32,37 +32,56 @@ void DrawCloseGlyph(HDC dc, const RECT& r) {
 }  // namespace
 
 void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::wstring& title, int clientWidth,
-                             int clientHeight) {
+                             int clientHeight, const DialogFrame& frame) {
     RegisterClassOnce(className, CS_DBLCLKS, nullptr);
     clientHeight_ = clientHeight;
+    const DWORD exStyle = WS_EX_TOPMOST | (frame.modeless ? WS_EX_CONTROLPARENT : 0);
     RECT r{0, 0, clientWidth, clientHeight};
-    ::AdjustWindowRectEx(&r, WS_POPUP, FALSE, WS_EX_TOPMOST);
+    ::AdjustWindowRectEx(&r, WS_POPUP, FALSE, exStyle);
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    CreateWin(WS_EX_TOPMOST, className, title, WS_POPUP | WS_CLIPCHILDREN, x, y, w, h, owner);
+    CreateWin(exStyle, className, frame.windowText ? frame.windowText : title, WS_POPUP | WS_CLIPCHILDREN, x, y,
+              w, h, owner);
     tips_.Create(hwnd_);
 
-    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, clientWidth, kStripHeight, TMyPanel::Frame::None, kTop);
-    TLabel3D::Style strip;
-    strip.picture = [](HDC, const RECT&) {};  // plain white: the picture is the handle
-    Time.Create(Panel2.Handle(), L"Time", 0, 0, clientWidth, kStripHeight, strip, kIdTime);
-    ::SetWindowLongW(Time.Handle(), GWL_STYLE, ::GetWindowLongW(Time.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
-    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys); };
-
+    const bool shaded = frame.strip == DialogFrame::Strip::Shaded;
     TLabel3D::Style caption;
     caption.greyed = true;
     caption.font = GetFont(L"Verdana", 7, false, true);
-    lblTitle.Create(Time.Handle(), title, 6, 1, clientWidth - 30, kStripHeight - 2, caption, kIdTitle);
-    // The title is part of the handle: its presses drag too.
-    lblTitle.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) {
-        ::MapWindowPoints(lblTitle.Handle(), Time.Handle(), &pt, 1);
-        drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys);
-    };
+    Panel2.Create(hwnd_, L"TPanel", L"Panel2", 0, 0, clientWidth, kStripHeight, TMyPanel::Frame::None, kTop);
+    TLabel3D::Style strip;
+    if (shaded) {
+        strip = caption;
+        strip.gradient = true;
+        strip.from = kShadedStripTop;
+        strip.to = kTop;
+    } else {
+        strip.picture = [](HDC, const RECT&) {};  // plain white: the picture is the handle
+    }
+    Time.Create(Panel2.Handle(), shaded ? title : L"Time", 0, 0, clientWidth, kStripHeight, strip, kIdTime);
+    ::SetWindowLongW(Time.Handle(), GWL_STYLE, ::GetWindowLongW(Time.Handle(), GWL_STYLE) | WS_CLIPCHILDREN);
+    Time.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) { drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys); };
+
+    if (!shaded) {
+        lblTitle.Create(Time.Handle(), title, 6, 1, clientWidth - 30, kStripHeight - 2, caption, kIdTitle);
+        // The title is part of the handle: its presses drag too.
+        lblTitle.OnMouse = [this](UINT msg, POINT pt, WPARAM keys) {
+            ::MapWindowPoints(lblTitle.Handle(), Time.Handle(), &pt, 1);
+            drag_.OnMouse(hwnd_, Time.Handle(), msg, pt, keys);
+        };
+    }
 
     TLabel3D::Style glyph;
     glyph.handCursor = true;
-    glyph.picture = DrawCloseGlyph;
-    bHide.Create(Time.Handle(), L"Свернуть", clientWidth - 12, 3, 8, 8, glyph, kIdHide);
+    if (shaded) {
+        glyph.from = RGB(255, 248, 220);
+        glyph.border = true;
+        glyph.picture = [](HDC, const RECT&) {};  // the hint is its text; nothing to write in it
+    } else {
+        glyph.picture = DrawCloseGlyph;
+    }
+    const int glyphSize = shaded ? 9 : 8;
+    bHide.Create(Time.Handle(), L"Свернуть", clientWidth - 12, 3, glyphSize, glyphSize, glyph, kIdHide);
     bHide.OnClick = [this] { bHideClick(); };
     tips_.Add(bHide.Handle());
 }
@@ -97,7 +116,6 @@ bool TDialogForm::ShowModal() {
     // Enabled again before this one hides, so the activation goes back to them.
     for (auto it = others.disabled.rbegin(); it != others.disabled.rend(); ++it)
         if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
-    drag_.Cancel();
     ::ShowWindow(hwnd_, SW_HIDE);
     if (previous && previous != hwnd_ && ::IsWindow(previous) && ::IsWindowVisible(previous))
         ::SetForegroundWindow(previous);
@@ -111,8 +129,6 @@ void TDialogForm::CloseModal(bool saved) {
     ::PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
-
-
 LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_ERASEBKGND: {
@@ -124,6 +140,9 @@ LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING:
         SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
+    case WM_SHOWWINDOW:
+        if (!wParam) drag_.Cancel();  // a hidden window drags nothing on
+        break;
     case WM_DPICHANGED:
         scaler_.Change(hwnd_, DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;

@@ -1,7 +1,8 @@
-// The look and life of the program's dialogs: no border and no caption bar, a white
-// title strip whose picture drags the window, a greyed title and a close glyph with
-// the hint "Свернуть", a vertical gradient background, edges that snap to the work
-// area, optional alpha blending, and a modal pass with a saved / not saved result.
+// The look and life of the program's dialogs: no border and no caption bar, a title
+// strip that drags the window, a greyed title and a close glyph with the hint
+// "Свернуть", a vertical gradient background, edges that snap to the work area,
+// optional alpha blending, scaling to the monitor's DPI, and either a modal pass with
+// a saved / not saved result or a modeless life under the program's one message loop.
 #pragma once
 #include <vector>
 
@@ -11,17 +12,27 @@
 
 namespace qb::ui {
 
+struct DialogFrame {
+    // Plain: a white strip with the title as a label of its own and a drawn cross.
+    // Shaded: a blue-to-white strip that carries the title itself, with a framed close box.
+    enum class Strip { Plain, Shaded } strip = Strip::Plain;
+    const wchar_t* windowText = nullptr;  // when not the title
+    // Shown modelessly: the program's message loop gives it the dialog keys.
+    bool modeless = false;
+};
+
 class TDialogForm : public Window {
 public:
     static constexpr COLORREF kTop = RGB(255, 255, 255);
     static constexpr COLORREF kBottom = RGB(240, 240, 244);
+    static constexpr COLORREF kShadedStripTop = RGB(214, 228, 247);
     static constexpr int kStripHeight = 15;
     // Control ids of the title strip, so tools can find them.
     static constexpr int kIdTime = 90, kIdTitle = 91, kIdHide = 92;
 
-    // Created hidden and centred on the screen; the window text is the title.
+    // Created hidden and centred on the screen.
     void CreateForm(HWND owner, const wchar_t* className, const std::wstring& title, int clientWidth,
-                    int clientHeight);
+                    int clientHeight, const DialogFrame& frame = {});
     // Alpha blending is on exactly when alpha is not 255.
     void SetOpacity(int alpha);
 
@@ -36,6 +47,8 @@ public:
     void ScaleToDpi() { scaler_.Apply(hwnd_); }
     // A control whose place and size the form sets itself, left alone by the scaling.
     void PlacedByForm(HWND control) { scaler_.Leave(control); }
+    // A 96-DPI length at the window's DPI, for what the form draws itself.
+    int Scaled(int px) const { return scaler_.S(px); }
 
     // The background colour at a height of the client area, for controls that blend in.
     COLORREF BackgroundAt(int y) const;
@@ -50,7 +63,6 @@ protected:
     Tooltips tips_;
 
 private:
-
     int clientHeight_ = 0;
     DragByPart drag_;  // by the title strip
     DpiScaler scaler_;
