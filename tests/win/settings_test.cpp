@@ -97,6 +97,14 @@ private:
 // Whether another program could take this hotkey now (it is free).
 bool HotKeyFree(UINT modifiers, UINT key) { return HeldHotKey(0x7100, modifiers, key).Held(); }
 
+// The window that holds the mouse capture on the thread of the given window, if any.
+HWND CaptureIn(HWND anyWindowOfThread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info)) return nullptr;
+    return info.hwndCapture;
+}
+
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override { RemoveRegistryEntries(); }
@@ -339,6 +347,56 @@ TEST_F(SettingsWindow, DraggedByTheTitleStripAndSnapsToTheEdge) {
         ::GetWindowRect(settings, &now);
         return now.left == 0 && now.top == r.top;
     })) << "snapped onto the edge";
+}
+
+// A drag by the title strip ends with its release, also when the release went to another
+// window: the capture was taken away (WM_CANCELMODE, as when the system puts up a
+// window of its own) and the button came up outside. Moving over the strip afterwards
+// with no button held must not carry the window along. The close box by a real click.
+TEST_F(SettingsWindow, StripDragEndsWithItsReleaseWhereverItCameAndTheCloseBoxCloses) {
+    Start();
+    Open();
+    const HWND strip = Link(L"Настройки");
+    ASSERT_TRUE(strip);
+    const auto tabs = Descendants(settings, WC_TABCONTROLW);
+    ASSERT_EQ(tabs.size(), 1u);
+    // The page keys go to the page control; a key is what shows when the moves before it were handled.
+    ASSERT_TRUE(WaitFor([&] { return FocusIn(settings) == tabs[0]; }));
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    auto rect = [&] {
+        RECT r{};
+        ::GetWindowRect(settings, &r);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        bool captureTaken;
+    };
+    for (const Case& c : {Case{"released on the strip", false}, Case{"released elsewhere", true}}) {
+        const RECT before = rect();
+        const int x = before.left + 100, y = before.top + 7;
+        ASSERT_EQ(Xdotool("mousemove " + at(x, y) + " mousedown 1 mousemove " + at(x + 20, y + 10)), 0) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return rect().left == before.left + 20 && rect().top == before.top + 10; }))
+            << c.name << ": not dragged";
+        ASSERT_EQ(CaptureIn(settings), strip) << c.name;
+        if (c.captureTaken) {
+            ::SendMessageW(strip, WM_CANCELMODE, 0, 0);
+            ASSERT_EQ(CaptureIn(settings), nullptr) << "the capture stayed";
+            // Up below the window, where another window gets it.
+            ASSERT_EQ(Xdotool("mousemove " + at(x + 20, rect().bottom + 40) + " mouseup 1"), 0);
+        } else {
+            ASSERT_EQ(Xdotool("mouseup 1"), 0);
+        }
+        // Back over the strip without a button, along it, then a key that changes the page.
+        const std::wstring page = ShownSettingsPage(settings);
+        ASSERT_EQ(Xdotool("mousemove " + at(x + 20, y + 10) + " mousemove " + at(x + 60, y + 10) + " key Left"), 0);
+        ASSERT_TRUE(WaitFor([&] { return ShownSettingsPage(settings) != page; })) << c.name << ": the key was lost";
+        const RECT after = rect();
+        EXPECT_EQ(after.left, before.left + 20) << c.name << ": moved on after the release";
+        EXPECT_EQ(after.top, before.top + 10) << c.name << ": moved on after the release";
+    }
+    ASSERT_TRUE(ClickInside(Link(L"Свернуть")));
+    EXPECT_TRUE(WaitFor([&] { return !SettingsShown() && PanelShown(); })) << "the close box";
 }
 
 TEST_F(SettingsWindow, OpacityPreviewClosedAndSaved) {
