@@ -363,11 +363,7 @@ TEST_F(SettingsWindow, StripDragEndsWithItsReleaseWhereverItCameAndTheCloseBoxCl
     // The page keys go to the page control; a key is what shows when the moves before it were handled.
     ASSERT_TRUE(WaitFor([&] { return FocusIn(settings) == tabs[0]; }));
     auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-    auto rect = [&] {
-        RECT r{};
-        ::GetWindowRect(settings, &r);
-        return r;
-    };
+    auto rect = [&] { return RectIn(settings, HWND_DESKTOP); };  // on the screen
     struct Case {
         const char* name;
         bool captureTaken;
