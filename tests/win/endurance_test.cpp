@@ -167,28 +167,26 @@ TEST(Endurance, ShowAndHideByRealMiddleClicks) {
     Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", settings); });
     ASSERT_TRUE(panel.Window());
     ASSERT_TRUE(::IsWindowVisible(panel.Window()));
-    // A batch of cycles: a middle click shows the panel at one point, one at another
-    // point hides it (two points: the same point twice within 60 ms counts as one press).
-    auto batch = [&](int cycles) {
-        std::string script;
-        for (int i = 0; i < cycles; ++i)
-            script += " mousemove 300 300 click 2 sleep 0.1 mousemove 700 420 click 2 sleep 0.1";
-        ASSERT_EQ(RunUnix("xdotool" + script, 120000), 0);
-        // Each pair hides the shown panel and shows it again: it ends shown. Then one
-        // click hides it and one more shows it, each once the one before was answered.
-        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }, 5000));
-        ASSERT_EQ(RunUnix("xdotool mousemove 300 300 click 2", 15000), 0);
-        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }, 5000)) << "hidden by a click";
-        ASSERT_EQ(RunUnix("xdotool mousemove 700 420 click 2", 15000), 0);
-        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }, 5000)) << "shown by a click";
+    // A cycle: a middle click at one point hides the shown panel, one at another point
+    // shows it again (two points: the same point twice within 60 ms counts as one press).
+    // Each click waits until the one before was answered, as a user's would.
+    UnixSteps clicks({"xdotool mousemove 300 300 click 2", "xdotool mousemove 700 420 click 2"});
+    ASSERT_TRUE(clicks.Ok());
+    auto cycles = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(clicks.Next());
+            ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }, 5000)) << "hidden by a click";
+            ASSERT_TRUE(clicks.Next());
+            ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()) != FALSE; }, 5000)) << "shown by a click";
+        }
     };
-    batch(10);  // warm-up: tooltips, first paints
+    cycles(0, 10);  // warm-up: tooltips, first paints
+    if (HasFatalFailure()) return;
     const Usage before = UsageOf(panel);
     const int total = Cycles(1000);
-    for (int done = 10; done < total; done += 50) {
-        batch(std::min(50, total - done));
-        if (HasFatalFailure()) return;
-    }
+    cycles(10, total);
+    if (HasFatalFailure()) return;
     ExpectReturned(before, UsageOf(panel), total);
     // Still answering and whole.
     EXPECT_EQ(Buttons(ShownTabPage(panel.Window())).size(), 10u);
@@ -233,7 +231,14 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
         const HWND tool = Buttons(ShownTabPage(panel.Window()))[1].window;
         command(qb::kCmdDeleteButton, tool);
         command(qb::kCmdDeleteButton, buttons[0].window);
-        ASSERT_TRUE(Buttons(ShownTabPage(panel.Window())).empty());
+        const auto left = Buttons(ShownTabPage(panel.Window()));
+        std::wstring what;
+        for (const auto& b : left) what += L"\"" + b.hint + L"\" tag " + std::to_wstring(b.tag) + L"; ";
+        int shownPages = 0;
+        for (HWND page : TabPages(panel.Window())) shownPages += ::IsWindowVisible(page) ? 1 : 0;
+        ASSERT_TRUE(left.empty()) << "left on the tab: " << what
+                                  << " (" << shownPages << " pages shown; tool " << tool << ", link "
+                                  << buttons[0].window << ")";
         command(qb::kCmdDeleteTab);
         ASSERT_EQ(TabPages(panel.Window()).size(), 1u);
     };

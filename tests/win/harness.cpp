@@ -363,6 +363,36 @@ int RunUnix(const std::string& script, DWORD timeoutMs) {
     return atoi(ReadBytes(marker).c_str());
 }
 
+UnixSteps::UnixSteps(const std::vector<std::string>& commands) {
+    const std::string d = UnixPath(dir_.Path());
+    if (d.empty() || commands.empty()) return;
+    // Waits for go<i> (polling, as a shell can), runs the step, leaves its exit code in
+    // done<i>. Gone folder, "end" or a minute of nothing: the shell ends.
+    std::string script = "exec >/dev/null 2>&1; d=" + ShellQuote(d) + "; i=0; while :; do n=0; " +
+                         "while [ ! -e \"$d/go$i\" ]; do { [ -e \"$d/end\" ] || [ ! -d \"$d\" ] || [ $n -gt 6000 ]; } " +
+                         "&& exit 0; n=$((n+1)); sleep 0.01; done; case $((i % " + std::to_string(commands.size()) +
+                         ")) in ";
+    for (size_t k = 0; k < commands.size(); ++k) script += std::to_string(k) + ") " + commands[k] + ";; ";
+    script += "esac; echo $? > \"$d/t$i\"; mv \"$d/t$i\" \"$d/done$i\"; i=$((i+1)); done";
+    ok_ = StartUnix(script);
+}
+
+UnixSteps::~UnixSteps() {
+    if (ok_) WriteBytes(dir_ / L"end", "");
+}
+
+bool UnixSteps::Next(DWORD timeoutMs) {
+    if (!ok_) return false;
+    const std::wstring n = std::to_wstring(step_++);
+    const std::wstring done = dir_ / (L"done" + n);
+    WriteBytes(dir_ / (L"go" + n), "");
+    if (!WaitFor([&] { return FileExists(done); }, timeoutMs)) return false;
+    const bool passed = atoi(ReadBytes(done).c_str()) == 0;
+    ::DeleteFileW((dir_ / (L"go" + n)).c_str());
+    ::DeleteFileW(done.c_str());
+    return passed;
+}
+
 int Xdotool(const std::string& args) { return RunUnix("xdotool " + args); }
 
 void ChooseFromPluginMenu(Panel& panel, int k, int n) {

@@ -183,6 +183,26 @@ bool StartUnix(const std::string& script);
 // Runs a Unix shell command to its end and returns its exit code (-1: did not run or end).
 int RunUnix(const std::string& script, DWORD timeoutMs = 15000);
 
+// One Unix shell for a long run of steps (say, thousands of real clicks) instead of one
+// shell per step: step i runs commands[i % n] when asked, and Next() waits until it has
+// run, so each step can wait for what the one before did. The shell ends with the object,
+// or by itself after a minute without a step.
+class UnixSteps {
+public:
+    explicit UnixSteps(const std::vector<std::string>& commands);
+    ~UnixSteps();
+    UnixSteps(const UnixSteps&) = delete;
+    UnixSteps& operator=(const UnixSteps&) = delete;
+    bool Ok() const { return ok_; }
+    // Runs the next step to its end; false if it failed or did not end in time.
+    bool Next(DWORD timeoutMs = 15000);
+
+private:
+    TempDir dir_;
+    int step_ = 0;
+    bool ok_ = false;
+};
+
 // Opens the panel's plug-in menu from its hot spot with real clicks and chooses entry
 // k of its n entries.
 void ChooseFromPluginMenu(Panel& panel, int k, int n);
