@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# shellcheck source=tools/ccache.sh
+source tools/ccache.sh
 
 seconds=${QB_FUZZ_SECONDS:-20}
 # Longest input per target: a few times the largest sensible file of each kind.

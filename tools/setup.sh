@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ googletest
           g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
           wine64 fonts-wine fonts-liberation fonts-dejavu-core xvfb xdotool locales x11-utils x11-apps
-          clang libclang-rt-14-dev nsis zip qemu-user-static binfmt-support debootstrap)
+          clang libclang-rt-14-dev ccache nsis zip qemu-user-static binfmt-support debootstrap)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
