@@ -539,15 +539,11 @@ HWND VisibleMenu(DWORD pid) {
 }
 
 
-std::vector<MenuRow> MenuRows(HWND menu) {
+namespace {
+// The entries of a menu picture taken at r.
+std::vector<MenuRow> RowsOfPicture(const RECT& r, std::vector<uint32_t> px) {
     std::vector<MenuRow> rows;
-    RECT r;
-    if (!::GetWindowRect(menu, &r)) return rows;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w < 20 || h < 10) return rows;
-    // Let the menu finish drawing before it is read.
-    ::Sleep(150);
-    std::vector<uint32_t> px = CaptureScreen(r);
     for (auto& p : px) p &= 0xFFFFFF;
     // Inside the frame, the commonest colour is the menu's background.
     const RECT inner{4, 4, w - 4, h - 4};
@@ -587,6 +583,23 @@ std::vector<MenuRow> MenuRows(HWND menu) {
             start = -1;
         }
     }
+    return rows;
+}
+}  // namespace
+
+std::vector<MenuRow> MenuRows(HWND menu) {
+    RECT r;
+    if (!::GetWindowRect(menu, &r) || r.right - r.left < 20 || r.bottom - r.top < 10) return {};
+    // Read once the menu is drawn: entries on it, and the same picture twice running.
+    std::vector<uint32_t> px, previous;
+    std::vector<MenuRow> rows;
+    WaitFor([&] {
+        previous.swap(px);
+        px = CaptureScreen(r);
+        if (px != previous) return false;
+        rows = RowsOfPicture(r, px);
+        return !rows.empty();
+    });
     return rows;
 }
 
