@@ -170,6 +170,8 @@ PageView View(HWND page) {
 }  // namespace
 
 TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
+    // The pointer away from where the panel shows: no button is lit in any picture.
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ThreeTabs(TestBinDir())); });
     ASSERT_TRUE(panel.Window());
     // The file as the panel itself writes it.
@@ -227,6 +229,8 @@ TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
 }
 
 TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
+    // The pointer away from where the panel shows: no button is lit in any picture.
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ThreeTabs(TestBinDir())); });
     ASSERT_TRUE(panel.Window());
     ASSERT_EQ(panel.Close(), 0u);
