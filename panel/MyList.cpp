@@ -252,9 +252,11 @@ int Launcher::AddItem(int tab, const std::wstring& target, uint8_t kind, const s
 int Launcher::InsertItem(int tab, int slot, int index, const ButtonData& values) {
     index = model_.InsertItem(tab, slot, index, values);
     if (index < 0) return index;
-    if (tabs_[tab].Built) MakeButton(index);
+    // The others make room first: the new button appears in a free cell, and no two
+    // buttons ever share a cell or a tag.
     Retag(index + 1);
     PlaceCells(tab, model_.SlotOfItem(index) + 1);
+    if (tabs_[tab].Built) MakeButton(index);
     if (model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
     SetIcon(index);
     Changed();

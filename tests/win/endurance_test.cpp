@@ -234,8 +234,8 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
         ASSERT_TRUE(WaitFor([&] { return (two = Buttons(ShownTabPage(panel.Window()))).size() == 2; }));
         ASSERT_EQ(two[0].window, buttons[0].window) << "the link stays first";
         ASSERT_EQ(two[1].hint, L"tool");
-        EXPECT_EQ(two[1].rect.top, two[0].rect.top);
-        EXPECT_EQ(two[1].rect.left, two[0].rect.right) << "in the cell after the link's";
+        ASSERT_EQ(two[1].rect.top, two[0].rect.top);
+        ASSERT_EQ(two[1].rect.left, two[0].rect.right) << "in the cell after the link's";
         const HWND tool = two[1].window;
         command(qb::kCmdDeleteButton, tool);
         command(qb::kCmdDeleteButton, buttons[0].window);
