@@ -212,8 +212,13 @@ void Launcher::MakeButton(int index) {
     const int tab = model_.TabIndex(item.Tab);
     ItemView& view = items_[item.Id];
     auto button = std::make_unique<ui::TMySpeedButton>();
+    // Made straight in its cell: a button seen for a moment at the page's corner would
+    // stand before the tab's first one for whoever reads the windows meanwhile.
+    const int slot = model_.SlotOfItem(index);
+    const SlotPoint p = SlotPosition(slot, host_.IconsPerRow(), Dpi());
     // Without a page there is nothing to make the button on.
-    if (HWND page = tabs_[tab].Page->Handle()) button->Create(page, index, ButtonSize(Dpi()), item.Data.Hint);
+    if (HWND page = tabs_[tab].Page->Handle())
+        button->Create(page, index, ButtonSize(Dpi()), item.Data.Hint, POINT{p.Left, p.Top});
     if (!button->Handle()) {
         // No window to be had (the process's or the desktop's limits): the item stays.
         ++missingWindows_;
@@ -226,11 +231,7 @@ void Launcher::MakeButton(int index) {
     };
     if (host_.Tips) host_.Tips->Add(button->Handle());
     view.Button = std::move(button);
-    // Straight into its cell, not first at the page's corner.
-    const int slot = model_.SlotOfItem(index);
     view.Button->Slot = slot;
-    const SlotPoint p = SlotPosition(slot, host_.IconsPerRow(), Dpi());
-    view.Button->Move(p.Left, p.Top);
 }
 
 void Launcher::DropButton(uint64_t id) {
@@ -251,9 +252,11 @@ int Launcher::AddItem(int tab, const std::wstring& target, uint8_t kind, const s
 int Launcher::InsertItem(int tab, int slot, int index, const ButtonData& values) {
     index = model_.InsertItem(tab, slot, index, values);
     if (index < 0) return index;
-    if (tabs_[tab].Built) MakeButton(index);
+    // The others make room first: the new button appears in a free cell, and no two
+    // buttons ever share a cell or a tag.
     Retag(index + 1);
     PlaceCells(tab, model_.SlotOfItem(index) + 1);
+    if (tabs_[tab].Built) MakeButton(index);
     if (model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
     SetIcon(index);
     Changed();

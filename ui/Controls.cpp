@@ -127,9 +127,9 @@ void SetOpacity(HWND window, int alpha) {
 
 // ---- TMySpeedButton
 
-void TMySpeedButton::Create(HWND parent, int tag, int size, const std::wstring& hint) {
+void TMySpeedButton::Create(HWND parent, int tag, int size, const std::wstring& hint, POINT at) {
     RegisterClassOnce(kClass, CS_DBLCLKS, nullptr);
-    CreateWin(0, kClass, hint, WS_CHILD | WS_VISIBLE, 0, 0, size, size, parent, tag);
+    CreateWin(0, kClass, hint, WS_CHILD | WS_VISIBLE, at.x, at.y, size, size, parent, tag);
 }
 
 void TMySpeedButton::SetIcon(HICON icon) {

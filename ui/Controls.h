@@ -43,8 +43,9 @@ private:
 class TMySpeedButton : public Window {
 public:
     static constexpr const wchar_t* kClass = L"TMySpeedButton";
-    // Created with its hint, so no one ever sees the button without it.
-    void Create(HWND parent, int tag, int size, const std::wstring& hint = {});
+    // Created with its hint and in its place, so no one ever sees the button without its
+    // hint or elsewhere (whoever reads the windows meanwhile would take it for another).
+    void Create(HWND parent, int tag, int size, const std::wstring& hint = {}, POINT at = {});
     void SetIcon(HICON icon);  // not owned: the item owns its icon
     HICON Icon() const { return icon_; }
     int Slot = 0;

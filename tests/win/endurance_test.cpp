@@ -227,8 +227,16 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
             return b.size() == 1 && b[0].hint == L"Link " + std::to_wstring(i);
         }));
         ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {program}));
-        ASSERT_TRUE(WaitFor([&] { return Buttons(ShownTabPage(panel.Window())).size() == 2; }));
-        const HWND tool = Buttons(ShownTabPage(panel.Window()))[1].window;
+        // The new button is seen only in its cell, beside the link: one seen for a moment
+        // at the page's corner would come first in cell order, and the deletes below would
+        // hit the link twice.
+        std::vector<ButtonView> two;
+        ASSERT_TRUE(WaitFor([&] { return (two = Buttons(ShownTabPage(panel.Window()))).size() == 2; }));
+        ASSERT_EQ(two[0].window, buttons[0].window) << "the link stays first";
+        ASSERT_EQ(two[1].hint, L"tool");
+        ASSERT_EQ(two[1].rect.top, two[0].rect.top);
+        ASSERT_EQ(two[1].rect.left, two[0].rect.right) << "in the cell after the link's";
+        const HWND tool = two[1].window;
         command(qb::kCmdDeleteButton, tool);
         command(qb::kCmdDeleteButton, buttons[0].window);
         const auto left = Buttons(ShownTabPage(panel.Window()));

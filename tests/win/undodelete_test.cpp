@@ -4,6 +4,8 @@
 #include "harness.h"
 #include "harness_settings.h"
 
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include "Commands.h"
@@ -71,11 +73,77 @@ struct PageView {
     std::vector<int> tags;
     std::vector<LONG> lefts;
     std::vector<uint32_t> pixels;
+    bool settled = false;  // every button showed its own icon, and the row held still
 };
+
+// The icon a button of the second tab shows, taken by the test itself from the same
+// source: a program's icon by its index, a document's from the shell (which falls back
+// to the application icon for a file that is not there).
+qb::ui::UniqueIcon OwnIcon(const std::wstring& hint) {
+    const std::wstring rec = TestBinDir() + L"\\launchrec.exe";
+    if (hint == L"Rec two" || hint == L"Rec one") {
+        HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), rec.c_str(), hint == L"Rec two" ? 2 : 1);
+        return qb::ui::UniqueIcon(icon == reinterpret_cast<HICON>(1) ? nullptr : icon);
+    }
+    const std::wstring target = L"C:\\nowhere\\" + hint + L".txt";
+    SHFILEINFOW info{};
+    if (::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICON) && info.hIcon)
+        return qb::ui::UniqueIcon(info.hIcon);
+    return qb::ui::UniqueIcon(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
+}
+
+// The pixels an icon covers when drawn as a button draws it, centred at its own size on
+// the white page; its side is returned too.
+std::vector<uint32_t> DrawnIcon(HICON icon, int& side) {
+    side = 32;
+    ICONINFO ii{};
+    if (::GetIconInfo(icon, &ii)) {
+        BITMAP bm{};
+        if (::GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm)) side = bm.bmWidth;
+        if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
+        if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = side;
+    bi.bmiHeader.biHeight = -side;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    qb::ui::UniqueDC dc(::CreateCompatibleDC(nullptr));
+    qb::ui::UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dc || !dib || !bits) return {};
+    HGDIOBJ old = ::SelectObject(dc.get(), dib.get());
+    RECT all{0, 0, side, side};
+    ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::DrawIconEx(dc.get(), 0, 0, icon, side, side, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + side * side);
+    ::SelectObject(dc.get(), old);
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+    return pixels;
+}
+
+// Whether the button on screen shows the icon the test took itself (the panel reads
+// some icons on a worker thread and shows a placeholder until then).
+bool ShowsOwnIcon(const ButtonView& b) {
+    const qb::ui::UniqueIcon icon = OwnIcon(b.hint);
+    if (!icon) return false;
+    int side = 0;
+    const std::vector<uint32_t> want = DrawnIcon(icon.get(), side);
+    RECT r;
+    ::GetWindowRect(b.window, &r);
+    const int left = r.left + (r.right - r.left - side) / 2, top = r.top + (r.bottom - r.top - side) / 2;
+    std::vector<uint32_t> shown = CaptureScreen(RECT{left, top, left + side, top + side});
+    for (uint32_t& p : shown) p &= 0x00FFFFFF;
+    return !want.empty() && shown == want;
+}
 
 PageView View(HWND page) {
     PageView v;
-    for (const ButtonView& b : Buttons(page)) {
+    const std::vector<ButtonView> buttons = Buttons(page);
+    for (const ButtonView& b : buttons) {
         v.hints.push_back(b.hint);
         v.tags.push_back(b.tag);
         v.lefts.push_back(b.rect.left);
@@ -84,8 +152,14 @@ PageView View(HWND page) {
     ::GetWindowRect(page, &r);
     r.bottom = r.top + 40;  // the row of buttons
     std::vector<uint32_t> previous;
-    // Drawn once it holds still.
-    WaitFor([&] {
+    // Drawn with the real icons, and held still.
+    v.settled = WaitFor([&] {
+        for (const ButtonView& b : buttons) {
+            if (!ShowsOwnIcon(b)) {
+                v.pixels.clear();
+                return false;
+            }
+        }
         previous.swap(v.pixels);
         v.pixels = CaptureScreen(r);
         return v.pixels == previous;
@@ -96,6 +170,8 @@ PageView View(HWND page) {
 }  // namespace
 
 TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
+    // The pointer away from where the panel shows: no button is lit in any picture.
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ThreeTabs(TestBinDir())); });
     ASSERT_TRUE(panel.Window());
     // The file as the panel itself writes it.
@@ -106,6 +182,7 @@ TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
     ::PostMessageW(panel.Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     ASSERT_TRUE(WaitFor([&] { return WindowText(ShownTabPage(panel.Window())) == L"Second"; }));
     const PageView before = View(ShownTabPage(panel.Window()));
+    ASSERT_TRUE(before.settled) << "each button shows its own icon";
     ASSERT_EQ(before.hints, (std::vector<std::wstring>{L"Rec two", L"s2", L"Rec one"}));
     HWND bar = TabBar(panel.Window());
     ASSERT_TRUE(bar);
@@ -152,6 +229,8 @@ TEST(UndoDelete, DeletedTabComesBackWholeFromTheTabMenuAndAfterARestart) {
 }
 
 TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
+    // The pointer away from where the panel shows: no button is lit in any picture.
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     Panel panel({}, [](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", ThreeTabs(TestBinDir())); });
     ASSERT_TRUE(panel.Window());
     ASSERT_EQ(panel.Close(), 0u);
@@ -162,6 +241,7 @@ TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
     ASSERT_TRUE(WaitFor([&] { return WindowText(ShownTabPage(panel.Window())) == L"Second"; }));
     HWND page = ShownTabPage(panel.Window());
     const PageView before = View(page);
+    ASSERT_TRUE(before.settled) << "each button shows its own icon";
 
     // "Удалить" on the middle button; Ctrl+Z on the panel puts it back in its cell.
     ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteButton, reinterpret_cast<LPARAM>(Buttons(page)[1].window));
