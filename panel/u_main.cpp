@@ -368,7 +368,7 @@ void TfrmMain::StartUp() {
                                                                   static_cast<uint8_t>(Opt.HotKeyCode))));
     }
     ::DragAcceptFiles(hwnd_, TRUE);
-    if (Opt.ShowTrayIcon) AddTrayIcon(hwnd_, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY);
+    if (Opt.ShowTrayIcon) ShowTrayIcon();
     RECT r;
     ::GetWindowRect(hwnd_, &r);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow, dpi_), r.bottom - r.top,
@@ -399,9 +399,22 @@ void TfrmMain::KeepOnScreen() {
         ::SetWindowPos(hwnd_, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TfrmMain::ShowTrayIcon() {
+    ::KillTimer(hwnd_, kTimerTray);
+    trayRetries_ = 0;
+    if (!AddTrayIcon(hwnd_, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY)) ::SetTimer(hwnd_, kTimerTray, 2000, nullptr);
+}
+
+void TfrmMain::RetryTrayIcon() {
+    constexpr int kTries = 15;
+    if (!Opt.ShowTrayIcon || AddTrayIcon(hwnd_, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY) || ++trayRetries_ >= kTries)
+        ::KillTimer(hwnd_, kTimerTray);
+}
+
 void TfrmMain::ShutDown() {
     if (shutDownDone_) return;
     shutDownDone_ = true;
+    ::KillTimer(hwnd_, kTimerTray);
     ::KillTimer(hwnd_, kTimer1);
     ::KillTimer(hwnd_, kSaveTimer);
     RemoveTrayIcon(hwnd_, 0);
@@ -732,6 +745,11 @@ LRESULT TfrmMain::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // A tray that started (again) after the panel: the icon went with the old one.
+    if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
+        if (Opt.ShowTrayIcon) ShowTrayIcon();
+        return 0;
+    }
     switch (msg) {
     case WM_REPORTMISSING:
         ReportMissingWindows();
@@ -749,6 +767,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         if (wParam == kSaveTimer) SaveSoon();
         if (wParam == kTimerHold) HoldTimer();
+        if (wParam == kTimerTray) RetryTrayIcon();
         return 0;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam)) || commands_.Run(LOWORD(wParam))) return 0;

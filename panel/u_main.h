@@ -62,6 +62,7 @@ public:
     void PluginListChanged();
     static constexpr UINT_PTR kSaveTimer = 2;
     static constexpr UINT_PTR kTimerHold = 21;  // watches a middle press held for the hold trigger
+    static constexpr UINT_PTR kTimerTray = 22;  // tries the tray icon again after a refused add
     static constexpr UINT kSaveDelayMs = 1500;
     static constexpr UINT kSettingsSaved = WM_APP + 0x40;
 
@@ -71,6 +72,12 @@ protected:
 private:
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
     void NoteMissingWindows();
+    // Puts the tray icon up; a tray that refuses it (busy, or not there yet at log-on) is
+    // asked again a few times, and a tray that starts later announces itself.
+    void ShowTrayIcon();
+    void RetryTrayIcon();
+    UINT taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+    int trayRetries_ = 0;
     void ReportMissingWindows();
     void CreateControls();
     std::shared_ptr<const ui::AccessibleInfo> TabBarAccessible();

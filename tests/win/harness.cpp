@@ -587,7 +587,7 @@ std::vector<MenuRow> RowsOfPicture(const RECT& r, std::vector<uint32_t> px) {
 }
 }  // namespace
 
-std::vector<MenuRow> MenuRows(HWND menu) {
+std::vector<MenuRow> MenuRows(HWND menu, size_t entries) {
     RECT r;
     if (!::GetWindowRect(menu, &r) || r.right - r.left < 20 || r.bottom - r.top < 10) return {};
     // Read once the menu is drawn: entries on it, and the same picture twice running.
@@ -598,7 +598,7 @@ std::vector<MenuRow> MenuRows(HWND menu) {
         px = CaptureScreen(r);
         if (px != previous) return false;
         rows = RowsOfPicture(r, px);
-        return !rows.empty();
+        return entries ? rows.size() == entries : !rows.empty();
     });
     return rows;
 }

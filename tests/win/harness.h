@@ -148,7 +148,9 @@ struct MenuRow {
     int y;
     bool grayed;
 };
-std::vector<MenuRow> MenuRows(HWND menu);
+// With entries nonzero, waits until that many are drawn (a menu can be read while only
+// its first entries are painted).
+std::vector<MenuRow> MenuRows(HWND menu, size_t entries = 0);
 
 // Opens a menu of the process with a real click of the X button (1 left, 3 right) at a
 // screen point, reached with a motion first; its entries, read with the pointer moved off.

@@ -275,10 +275,10 @@ TEST_F(MainWindow, TrayIconTogglesAndItsMenuEnds) {
     ASSERT_TRUE(WaitFor([&] { return (menu = FindProcessWindow(panel->Proc().Pid(), L"#32768")) != nullptr &&
                                 ::IsWindowVisible(menu); }))
         << "the tray menu opens";
-    // "Выход" is its last entry, chosen once the menu is drawn.
-    const std::vector<MenuRow> rows = MenuRows(menu);
-    ASSERT_FALSE(rows.empty()) << "the tray menu is drawn";
-    ChooseMenuRow(panel->Proc().Pid(), menu, rows.back());
+    // "Выход" is the last of its three entries, chosen once all are drawn.
+    const std::vector<MenuRow> rows = MenuRows(menu, 3);
+    ASSERT_EQ(rows.size(), 3u) << "the tray menu is drawn";
+    ChooseMenuRow(panel->Proc().Pid(), menu, rows[2]);
     DWORD code = 0xFFFFFFFF;
     EXPECT_TRUE(panel->Proc().WaitExit(15000, &code)) << "\"Выход\" ends the program";
     EXPECT_EQ(code, 0u);

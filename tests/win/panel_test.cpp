@@ -90,7 +90,8 @@ TEST(PanelStart, FirstStartWithoutSettings) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(WindowText(pages[0]), L"New");
     EXPECT_TRUE(Buttons(pages[0]).empty());
-    EXPECT_TRUE(HasTrayIcon(panel.Window(), 0));
+    // The tray takes the icon when the panel has handed it over, not always by the first show.
+    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); }));
 
     // No taskbar button: every visible top-level window is owned or a tool window.
     for (const auto& t : TopLevelWindows(panel.Proc().Pid())) {
@@ -104,6 +105,23 @@ TEST(PanelStart, FirstStartWithoutSettings) {
     EXPECT_FALSE(HasTrayIcon(panel.Window(), 0)) << "the tray icon is removed at exit";
     const std::string saved = ReadBytes(panel.Folder() / L"qbsettings.dat");
     EXPECT_NE(saved.find("\r\n\x02\r\nNew\r\n"), std::string::npos);
+}
+
+// A tray that starts again (the shell restarted) has lost every icon and says so with the
+// broadcast "TaskbarCreated": the panel puts its icon up again.
+TEST(PanelStart, TrayIconComesBackWhenTheTrayStartsAgain) {
+    Panel panel;
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); }));
+    NOTIFYICONDATAW d{};
+    d.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    d.hWnd = panel.Window();
+    d.uID = 0;
+    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &d));
+    ASSERT_FALSE(HasTrayIcon(panel.Window(), 0));
+    ::PostMessageW(panel.Window(), ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); }));
+    EXPECT_EQ(panel.Close(), 0u);
 }
 
 TEST(PanelStart, DoesNotStartWithoutTheHookLibrary) {
