@@ -64,9 +64,14 @@ bool AddAlarmInEditor(HWND main, HWND editor, const SYSTEMTIME& at, const std::w
 // The panel's alarm list window (the plug-in's main window), if the plug-in runs.
 HWND PanelAlarmWindow(DWORD pid);
 
-// Sets a date-time picker in the process that owns it.
+// A date-time picker of another process set as a user does: a real click into it, then
+// each field's digits typed (SendInput) with the right arrow between fields. True once it
+// shows the value; the picker's window text tells, so no memory of its process is needed.
+// Knows formats of digit fields (the Russian settings' dd.MM.yyyy and H:mm:ss, say).
 bool SetPicker(HWND picker, const SYSTEMTIME& value);
-bool GetPicker(HWND picker, SYSTEMTIME& value);
+// What the picker shows (its window text), and what it shows for a value.
+std::wstring PickerText(HWND picker);
+std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value);
 
 // A message box of the process with exactly this text; answered with the button id.
 HWND WaitForMessageBox(DWORD pid, const std::wstring& text, DWORD timeoutMs = 10000);

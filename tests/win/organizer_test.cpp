@@ -308,9 +308,7 @@ TEST(OrganizerList, EditorAddsAndChangesAnAlarm) {
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
     EXPECT_EQ(MemoText(memo), L"two");
     EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
-    SYSTEMTIME shown{};
-    ASSERT_TRUE(GetPicker(date, shown));
-    EXPECT_EQ(shown.wYear, 2098);
+    EXPECT_EQ(PickerText(date), L"01.01.2098");
     ::SetWindowTextW(memo, L"two changed");
     Click(Child(editor, L"Button", L"ОК"));
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
