@@ -207,6 +207,13 @@ bool PickerFields(const std::wstring& format, std::vector<PickerField>& fields) 
     return !fields.empty();
 }
 
+// A picker's text for a message: digits and separators.
+std::string Ascii(const std::wstring& s) {
+    std::string a;
+    for (wchar_t c : s) a += c < 128 ? static_cast<char>(c) : '?';
+    return a;
+}
+
 // The runs of digits of a picker's text: its fields' values as shown.
 std::vector<std::wstring> DigitRuns(const std::wstring& text) {
     std::vector<std::wstring> runs;
@@ -259,31 +266,41 @@ std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value) {
     return n > 0 ? std::wstring(text) : std::wstring();
 }
 
-bool SetPicker(HWND picker, const SYSTEMTIME& value) {
+::testing::AssertionResult SetPicker(HWND picker, const SYSTEMTIME& value) {
+    using ::testing::AssertionFailure;
     std::vector<PickerField> fields;
     const std::wstring expected = PickerTextFor(picker, value);
-    if (expected.empty() || !PickerFields(PickerFormat(picker), fields)) return false;
+    if (expected.empty() || !PickerFields(PickerFormat(picker), fields))
+        return AssertionFailure() << "a picker format of other than digit fields";
     const size_t n = fields.size();
 
-    // A real click into its first field gives it the focus.
+    // A real click into its first field gives it the focus. The pointer comes from aside:
+    // a click without a motion before it may not reach the window.
     RECT r{};
-    if (!::GetWindowRect(picker, &r)) return false;
-    if (Xdotool("mousemove " + std::to_string(r.left + 6) + " " + std::to_string((r.top + r.bottom) / 2) +
-                " click 1") != 0 ||
-        !WaitFor([&] { return FocusIn(picker) == picker; }))
-        return false;
+    if (!::GetWindowRect(picker, &r)) return AssertionFailure() << "no picker";
+    const std::string y = std::to_string((r.top + r.bottom) / 2);
+    if (Xdotool("mousemove " + std::to_string(r.left + 16) + " " + y + " mousemove " + std::to_string(r.left + 6) +
+                " " + y + " click 1") != 0)
+        return AssertionFailure() << "xdotool did not run";
+    if (!WaitFor([&] { return FocusIn(picker) == picker; })) return AssertionFailure() << "the click gave no focus";
 
     // Which field the click chose is found out: right arrow (no field chosen goes to the
     // first), then up arrow changes the chosen one, and down arrow puts it back.
     const std::wstring before = PickerText(picker);
     const auto shown = DigitRuns(before);
-    if (shown.size() != n || !TypeKeys({VK_RIGHT, VK_UP})) return false;
+    if (shown.size() != n) return AssertionFailure() << "shows " << Ascii(before) << ", not " << n << " fields";
     std::wstring changed;
-    if (!WaitFor([&] { return (changed = PickerText(picker)) != before; })) return false;
+    if (!TypeKeys({VK_RIGHT, VK_UP}) || !WaitFor([&] { return (changed = PickerText(picker)) != before; }))
+        return AssertionFailure() << "the up arrow changed nothing in " << Ascii(before) << "; keys go to "
+                                  << Ascii(ClassOf(::GetForegroundWindow())) << ", focus "
+                                  << Ascii(ClassOf(FocusIn(::GetForegroundWindow())));
     const auto after = DigitRuns(changed);
     size_t chosen = 0;
     while (chosen < n && after.size() == n && after[chosen] == shown[chosen]) ++chosen;
-    if (chosen == n || !TypeKeys({VK_DOWN}) || !WaitFor([&] { return PickerText(picker) == before; })) return false;
+    if (chosen == n) return AssertionFailure() << "the up arrow made " << Ascii(before) << " " << Ascii(changed);
+    if (!TypeKeys({VK_DOWN}) || !WaitFor([&] { return PickerText(picker) == before; }))
+        return AssertionFailure() << "the down arrow left " << Ascii(PickerText(picker)) << ", not "
+                                  << Ascii(before);
 
     // On to the first field, then every field typed. A day that the month shown then has
     // not would be cut to that month's last, and a month without the day shown refused:
@@ -293,7 +310,9 @@ bool SetPicker(HWND picker, const SYSTEMTIME& value) {
     first.wDay = 1;
     TypeFields(fields, first, keys);
     TypeFields(fields, value, keys);
-    return TypeKeys(keys) && WaitFor([&] { return PickerText(picker) == expected; });
+    if (!TypeKeys(keys) || !WaitFor([&] { return PickerText(picker) == expected; }))
+        return AssertionFailure() << "shows " << Ascii(PickerText(picker)) << ", not " << Ascii(expected);
+    return ::testing::AssertionSuccess();
 }
 
 size_t AlarmCount(HWND main) {

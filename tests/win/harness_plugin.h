@@ -1,6 +1,7 @@
 // Helpers of the alarm plug-in's tests: the test host with the plug-in in a fresh copy
 // of the built folder, and reading and driving the plug-in's windows from outside.
 #pragma once
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -68,7 +69,7 @@ HWND PanelAlarmWindow(DWORD pid);
 // each field's digits typed (SendInput) with the right arrow between fields. True once it
 // shows the value; the picker's window text tells, so no memory of its process is needed.
 // Knows formats of digit fields (the Russian settings' dd.MM.yyyy and H:mm:ss, say).
-bool SetPicker(HWND picker, const SYSTEMTIME& value);
+::testing::AssertionResult SetPicker(HWND picker, const SYSTEMTIME& value);
 // What the picker shows (its window text), and what it shows for a value.
 std::wstring PickerText(HWND picker);
 std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value);
