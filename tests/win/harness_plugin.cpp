@@ -282,7 +282,11 @@ std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value) {
     if (Xdotool("mousemove " + std::to_string(r.left + 16) + " " + y + " mousemove " + std::to_string(r.left + 6) +
                 " " + y + " click 1") != 0)
         return AssertionFailure() << "xdotool did not run";
-    if (!WaitFor([&] { return FocusIn(picker) == picker; })) return AssertionFailure() << "the click gave no focus";
+    // Keys go to the foreground window's focus: both must have come.
+    HWND top = ::GetAncestor(picker, GA_ROOT);
+    if (!WaitFor([&] { return FocusIn(picker) == picker && ::GetForegroundWindow() == top; }))
+        return AssertionFailure() << "the click gave no focus; foreground " << Ascii(ClassOf(::GetForegroundWindow()))
+                                  << ", focus " << Ascii(ClassOf(FocusIn(picker)));
 
     // Which field the click chose is found out: right arrow (no field chosen goes to the
     // first), then up arrow changes the chosen one, and down arrow puts it back.
