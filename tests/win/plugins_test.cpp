@@ -101,6 +101,26 @@ RaisedFault FaultOfANullWrite() {
     return g_raised;
 }
 
+// The start and end of the guard's report of a write to address 0 in the module, for the
+// fault this system raises.
+::testing::AssertionResult ExpectedFaultText(const std::wstring& module, std::wstring& kind, std::wstring& detail) {
+    const RaisedFault raised = FaultOfANullWrite();
+    if (raised.code == EXCEPTION_ACCESS_VIOLATION && raised.parameters >= 2) {
+        kind = L"Access violation at address ";
+        detail = L" in module '" + module + L"'. Write of address " + std::wstring(2 * sizeof(void*), L'0') + L".";
+    } else if (raised.code == EXCEPTION_ILLEGAL_INSTRUCTION) {
+        kind = L"Illegal instruction at address ";
+        detail = L" in module '" + module + L"'.";
+    } else {
+        return ::testing::AssertionFailure() << "a write to address 0 raised " << std::hex << raised.code;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool Contains(const std::vector<std::string>& log, const std::vector<std::string>& run) {
     return std::search(log.begin(), log.end(), run.begin(), run.end()) != log.end();
 }
@@ -207,17 +227,8 @@ TEST(PluginHost, ExceptionOutOfStartPluginIsReportedAndThePanelGoesOn) {
 // A fault inside StartPlugin at the panel's start, taken by the guard (on x86 through the
 // thread's handler chain) and reported as the system raised it; the panel goes on.
 TEST(PluginHost, FaultInStartPluginIsReportedAndThePanelGoesOn) {
-    const RaisedFault raised = FaultOfANullWrite();
     std::wstring kind, detail;
-    if (raised.code == EXCEPTION_ACCESS_VIOLATION && raised.parameters >= 2) {
-        kind = L"Access violation at address ";
-        detail = L" in module 'crash.dll'. Write of address " + std::wstring(2 * sizeof(void*), L'0') + L".";
-    } else if (raised.code == EXCEPTION_ILLEGAL_INSTRUCTION) {
-        kind = L"Illegal instruction at address ";
-        detail = L" in module 'crash.dll'.";
-    }
-    ASSERT_FALSE(kind.empty()) << "a write to address 0 raised " << std::hex << raised.code;
-
+    ASSERT_TRUE(ExpectedFaultText(L"crash.dll", kind, detail));
     const std::string marks = "Plugins For Quillbank\r\ncrash.dll\r\nCrash\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\n";
     Panel panel({}, [&](const TempDir& d) {
         PutPlugins(d, {{L"crash.dll", L"crashstart"}, {L"rec.dll", L"recorder"}});
@@ -229,8 +240,7 @@ TEST(PluginHost, FaultInStartPluginIsReportedAndThePanelGoesOn) {
     ASSERT_EQ(texts.size(), 1u);
     const std::wstring& text = texts[0];
     EXPECT_EQ(text.rfind(kind, 0), 0u) << std::string(text.begin(), text.end());
-    EXPECT_TRUE(text.size() > detail.size() && text.compare(text.size() - detail.size(), detail.size(), detail) == 0)
-        << std::string(text.begin(), text.end());
+    EXPECT_TRUE(EndsWith(text, detail)) << std::string(text.begin(), text.end());
     // The next plug-in still starts; the faulted one is neither shown nor stopped later.
     ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
     EXPECT_EQ(LogOf(panel.Folder(), L"crash.dll"), (std::vector<std::string>{"load", started}));
@@ -241,6 +251,32 @@ TEST(PluginHost, FaultInStartPluginIsReportedAndThePanelGoesOn) {
               0)
         << "a plug-in given up is not called again";
     EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"rec.dll"), {"StopPlugin 1", "unload"}));
+}
+
+// A fault inside StopPlugin when the panel ends: reported, and the panel still saves its
+// files and ends as usual.
+TEST(PluginHost, FaultInStopPluginAtTheExitIsReportedAndTheExitCompletes) {
+    std::wstring kind, detail;
+    ASSERT_TRUE(ExpectedFaultText(L"stop.dll", kind, detail));
+    Panel panel({}, [](const TempDir& d) {
+        PutPlugins(d, {{L"stop.dll", L"crashstop"}});
+        WriteBytes(d / L"qbplugins.dat", "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n");
+    });
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"stop.dll"), {"ShowForm"}); }));
+    ::DeleteFileW((panel.Folder() / L"qbplugins.dat").c_str());
+    ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+    const auto texts = DismissMessages(panel, 10000);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(kind, 0), 0u) << std::string(texts[0].begin(), texts[0].end());
+    EXPECT_TRUE(EndsWith(texts[0], detail)) << std::string(texts[0].begin(), texts[0].end());
+    DWORD code = 1;
+    ASSERT_TRUE(panel.Proc().WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n")
+        << "written at the exit, the faulted plug-in still marked to start";
+    const auto log = LogOf(panel.Folder(), L"stop.dll");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "StopPlugin 1"), 1);
 }
 
 TEST(PluginHost, ScanReportsNamelessAndUnloadableLibraries) {
