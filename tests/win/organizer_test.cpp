@@ -443,8 +443,9 @@ TEST(OrganizerFiring, ArmedAlarmCountsDownFiresOnceAndShowsItsText) {
     HWND editor = host.Editor();
     Command(main, kAdd);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
+    // The date first: only the time's typing comes between the moment and the arming.
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), LocalIn(5)));
     const SYSTEMTIME moment = LocalIn(5);
-    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), moment));
     ASSERT_TRUE(SetPicker(EditorPicker(editor, true), moment));
     ::SetWindowTextW(EditorEdit(editor, true), L"Позвонить маме\r\nв 18:00");
     Click(Child(editor, L"Button", L"ОК"));
@@ -604,8 +605,9 @@ TEST(OrganizerInPanel, AlarmFiresInThePanelAndExitStopsThePlugInForGood) {
     HWND editor = FindProcessWindow(pid, L"TfrmAddOrgItem");
     Command(main, kAdd);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
+    // The date first: only the time's typing comes between the moment and the arming.
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), LocalIn(4)));
     const SYSTEMTIME moment = LocalIn(4);
-    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), moment));
     ASSERT_TRUE(SetPicker(EditorPicker(editor, true), moment));
     ::SetWindowTextW(EditorEdit(editor, true), L"Два\r\nстроки");
     Click(Child(editor, L"Button", L"ОК"));
