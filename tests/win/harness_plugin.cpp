@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <cwctype>
 
 #include "harness_settings.h"
@@ -368,6 +369,13 @@ SYSTEMTIME LocalIn(int seconds) {
     ft.dwHighDateTime = u.HighPart;
     ::FileTimeToSystemTime(&ft, &st);
     return st;
+}
+
+int Ahead(int seconds) {
+    wchar_t text[16] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"QB_WAIT_SCALE", text, 16);
+    const long scale = n > 0 && n < 16 ? std::wcstol(text, nullptr, 10) : 1;
+    return seconds * static_cast<int>(scale >= 1 && scale <= 100 ? scale : 1);
 }
 
 std::string RussianDateTime(const SYSTEMTIME& t) {

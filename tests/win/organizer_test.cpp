@@ -478,7 +478,7 @@ TEST(OrganizerFiring, ArmedAlarmCountsDownFiresOnceAndShowsItsText) {
 TEST(OrganizerFiring, ActivationsReachTheirDevicesInListOrder) {
     std::string file;
     PluginHost host([&](const TempDir& dir) {
-        const std::string when = RussianDateTime(LocalIn(6));
+        const std::string when = RussianDateTime(LocalIn(Ahead(6)));
         const std::wstring m = dir / L"marker.exe";
         file = Alarm(when, 1, "", "", true) + Alarm(when, 3, "", "", true) + Alarm(when, 6, "", "", true) +
                Alarm(when, 7, std::string(m.begin(), m.end()), "", true) + Alarm(when, 9, "", "", true) +
@@ -510,7 +510,7 @@ TEST(OrganizerFiring, ActivationsReachTheirDevicesInListOrder) {
 TEST(OrganizerFiring, ConfirmationsAskAndOnlyYesEndsTheSession) {
     std::string keep = Alarm("01.01.2099", 0, "", "stays", false);
     PluginHost host([&](const TempDir& dir) {
-        const std::string when = RussianDateTime(LocalIn(6)), later = RussianDateTime(LocalIn(9));
+        const std::string when = RussianDateTime(LocalIn(Ahead(6))), later = RussianDateTime(LocalIn(Ahead(9)));
         WriteBytes(dir / L"qborganizer.dat", Alarm(when, 4, "", "", true) + Alarm(when, 5, "", "", true) +
                                                  Alarm(when, 4, "", "", true) + Alarm(when, 5, "", "", true) + keep +
                                                  Alarm(later, 0, "", "nested", true));
@@ -557,7 +557,7 @@ TEST(OrganizerFiring, ConfirmationsAskAndOnlyYesEndsTheSession) {
 }
 
 TEST(OrganizerFiring, StopWhileAConfirmationWaitsCompletesAfterTheAnswer) {
-    PluginHost host(WithFile(Alarm(RussianDateTime(LocalIn(6)), 4, "", "", true)));
+    PluginHost host(WithFile(Alarm(RussianDateTime(LocalIn(Ahead(6))), 4, "", "", true)));
     HWND main = host.Main();
     ASSERT_TRUE(main);
     HWND box = WaitForMessageBox(host.Pid(), L"Выключить компьютер?", 20000);
