@@ -155,8 +155,7 @@ struct PickerField {
     int modulus;
 };
 
-// The picker formats with the user's regional settings (those of this prefix too). Only
-// formats of digit fields are known here; empty for any other.
+// The picker's format: the user's regional settings (the prefix's, shared with the driver).
 std::wstring PickerFormat(HWND picker) {
     wchar_t format[80] = {};
     const bool time = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
@@ -164,6 +163,7 @@ std::wstring PickerFormat(HWND picker) {
     return format;
 }
 
+// The format's fields in order; false for a format with other than digit fields.
 bool PickerFields(const std::wstring& format, std::vector<PickerField>& fields) {
     fields.clear();
     for (size_t i = 0; i < format.size();) {
