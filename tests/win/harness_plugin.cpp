@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
+#include <cwctype>
+
+#include "harness_settings.h"
 
 namespace qbt {
 
@@ -139,33 +143,182 @@ std::wstring OrgText(HWND control) {
 
 void Click(HWND control) { ::SendMessageW(control, BM_CLICK, 0, 0); }
 
+std::wstring PickerText(HWND picker) { return OrgText(picker); }
+
 namespace {
-// The picker messages carry a pointer: the record must live in the picker's process.
-bool PickerCall(HWND picker, UINT msg, WPARAM wp, SYSTEMTIME& value, bool write) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(picker, &pid);
-    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return false;
-    void* remote = ::VirtualAllocEx(process, nullptr, sizeof(SYSTEMTIME), MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote != nullptr;
-    SIZE_T done = 0;
-    if (ok && write) ok = ::WriteProcessMemory(process, remote, &value, sizeof(value), &done);
-    LRESULT r = 0;
-    if (ok) r = ::SendMessageW(picker, msg, wp, reinterpret_cast<LPARAM>(remote));
-    if (ok && !write) ok = r == GDT_VALID && ::ReadProcessMemory(process, remote, &value, sizeof(value), &done);
-    if (ok && write) ok = r != 0;
-    if (remote) ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    ::CloseHandle(process);
-    return ok;
+
+// A field of a picker's format that takes digits: the value's part it shows, how many
+// digits it is typed with, and its modulus (a two-digit year).
+struct PickerField {
+    WORD SYSTEMTIME::*part;
+    int digits;
+    int modulus;
+};
+
+// The picker's format: the user's regional settings (the prefix's, shared with the driver).
+std::wstring PickerFormat(HWND picker) {
+    wchar_t format[80] = {};
+    const bool time = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
+    if (!::GetLocaleInfoW(LOCALE_USER_DEFAULT, time ? LOCALE_STIMEFORMAT : LOCALE_SSHORTDATE, format, 80)) return {};
+    return format;
 }
+
+// The format's fields in order; false for a format with other than digit fields.
+bool PickerFields(const std::wstring& format, std::vector<PickerField>& fields) {
+    fields.clear();
+    for (size_t i = 0; i < format.size();) {
+        const wchar_t c = format[i];
+        if (c == L'\'') {  // quoted text
+            const size_t close = format.find(L'\'', i + 1);
+            if (close == std::wstring::npos) return false;
+            i = close + 1;
+            continue;
+        }
+        size_t n = 1;
+        while (i + n < format.size() && format[i + n] == c) ++n;
+        i += n;
+        switch (c) {
+        case L'd':
+            if (n > 2) return false;  // the day's name
+            fields.push_back({&SYSTEMTIME::wDay, 2, 0});
+            break;
+        case L'M':
+            if (n > 2) return false;  // the month's name
+            fields.push_back({&SYSTEMTIME::wMonth, 2, 0});
+            break;
+        case L'y':
+            fields.push_back(n > 2 ? PickerField{&SYSTEMTIME::wYear, 4, 0} : PickerField{&SYSTEMTIME::wYear, 2, 100});
+            break;
+        case L'H':
+            fields.push_back({&SYSTEMTIME::wHour, 2, 0});
+            break;
+        case L'm':
+            fields.push_back({&SYSTEMTIME::wMinute, 2, 0});
+            break;
+        case L's':
+            fields.push_back({&SYSTEMTIME::wSecond, 2, 0});
+            break;
+        case L'h':
+        case L't':
+            return false;  // twelve hours and AM/PM
+        default:
+            if (iswalpha(c)) return false;
+        }
+    }
+    return !fields.empty();
+}
+
+// A picker's text for a message: digits and separators.
+std::string Ascii(const std::wstring& s) {
+    std::string a;
+    for (wchar_t c : s) a += c < 128 ? static_cast<char>(c) : '?';
+    return a;
+}
+
+// The runs of digits of a picker's text: its fields' values as shown.
+std::vector<std::wstring> DigitRuns(const std::wstring& text) {
+    std::vector<std::wstring> runs;
+    bool in = false;
+    for (wchar_t c : text) {
+        if (c >= L'0' && c <= L'9') {
+            if (!in) runs.emplace_back();
+            runs.back() += c;
+        }
+        in = c >= L'0' && c <= L'9';
+    }
+    return runs;
+}
+
+// Each key pressed and released in turn, as real keyboard input.
+bool TypeKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> in;
+    for (WORD k : keys)
+        for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = k;
+            i.ki.dwFlags = flags;
+            in.push_back(i);
+        }
+    return in.empty() || ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// The keys that type every field and move on with the right arrow (the last one wraps
+// round to the first field).
+void TypeFields(const std::vector<PickerField>& fields, const SYSTEMTIME& value, std::vector<WORD>& keys) {
+    for (const PickerField& f : fields) {
+        int v = value.*f.part;
+        if (f.modulus) v %= f.modulus;
+        std::vector<WORD> digits;
+        for (int i = 0; i < f.digits; ++i, v /= 10) digits.insert(digits.begin(), static_cast<WORD>('0' + v % 10));
+        keys.insert(keys.end(), digits.begin(), digits.end());
+        keys.push_back(VK_RIGHT);
+    }
+}
+
 }  // namespace
 
-bool SetPicker(HWND picker, const SYSTEMTIME& value) {
-    SYSTEMTIME v = value;
-    return PickerCall(picker, DTM_SETSYSTEMTIME, GDT_VALID, v, true);
+std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value) {
+    const std::wstring format = PickerFormat(picker);
+    wchar_t text[80] = {};
+    const bool time = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
+    const int n = time ? ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &value, format.c_str(), text, 80)
+                       : ::GetDateFormatW(LOCALE_USER_DEFAULT, 0, &value, format.c_str(), text, 80);
+    return n > 0 ? std::wstring(text) : std::wstring();
 }
 
-bool GetPicker(HWND picker, SYSTEMTIME& value) { return PickerCall(picker, DTM_GETSYSTEMTIME, 0, value, false); }
+::testing::AssertionResult SetPicker(HWND picker, const SYSTEMTIME& value) {
+    using ::testing::AssertionFailure;
+    std::vector<PickerField> fields;
+    const std::wstring expected = PickerTextFor(picker, value);
+    if (expected.empty() || !PickerFields(PickerFormat(picker), fields))
+        return AssertionFailure() << "a picker format of other than digit fields";
+    const size_t n = fields.size();
+
+    // A real click into its first field gives it the focus. The pointer comes from aside:
+    // a click without a motion before it may not reach the window.
+    RECT r{};
+    if (!::GetWindowRect(picker, &r)) return AssertionFailure() << "no picker";
+    const std::string y = std::to_string((r.top + r.bottom) / 2);
+    if (Xdotool("mousemove " + std::to_string(r.left + 16) + " " + y + " mousemove " + std::to_string(r.left + 6) +
+                " " + y + " click 1") != 0)
+        return AssertionFailure() << "xdotool did not run";
+    // Keys go to the foreground window's focus: both must have come.
+    HWND top = ::GetAncestor(picker, GA_ROOT);
+    if (!WaitFor([&] { return FocusIn(picker) == picker && ::GetForegroundWindow() == top; }))
+        return AssertionFailure() << "the click gave no focus; foreground " << Ascii(ClassOf(::GetForegroundWindow()))
+                                  << ", focus " << Ascii(ClassOf(FocusIn(picker)));
+
+    // Which field the click chose is found out: right arrow (no field chosen goes to the
+    // first), then up arrow changes the chosen one, and down arrow puts it back.
+    const std::wstring before = PickerText(picker);
+    const auto shown = DigitRuns(before);
+    if (shown.size() != n) return AssertionFailure() << "shows " << Ascii(before) << ", not " << n << " fields";
+    std::wstring changed;
+    if (!TypeKeys({VK_RIGHT, VK_UP}) || !WaitFor([&] { return (changed = PickerText(picker)) != before; }))
+        return AssertionFailure() << "the up arrow changed nothing in " << Ascii(before) << "; keys go to "
+                                  << Ascii(ClassOf(::GetForegroundWindow())) << ", focus "
+                                  << Ascii(ClassOf(FocusIn(::GetForegroundWindow())));
+    const auto after = DigitRuns(changed);
+    size_t chosen = 0;
+    while (chosen < n && after.size() == n && after[chosen] == shown[chosen]) ++chosen;
+    if (chosen == n) return AssertionFailure() << "the up arrow made " << Ascii(before) << " " << Ascii(changed);
+    if (!TypeKeys({VK_DOWN}) || !WaitFor([&] { return PickerText(picker) == before; }))
+        return AssertionFailure() << "the down arrow left " << Ascii(PickerText(picker)) << ", not "
+                                  << Ascii(before);
+
+    // On to the first field, then every field typed. A day that the month shown then has
+    // not would be cut to that month's last, and a month without the day shown refused:
+    // a first round with the first of the month leaves only valid dates on the way.
+    std::vector<WORD> keys((n - chosen) % n, VK_RIGHT);
+    SYSTEMTIME first = value;
+    first.wDay = 1;
+    TypeFields(fields, first, keys);
+    TypeFields(fields, value, keys);
+    if (!TypeKeys(keys) || !WaitFor([&] { return PickerText(picker) == expected; }))
+        return AssertionFailure() << "shows " << Ascii(PickerText(picker)) << ", not " << Ascii(expected);
+    return ::testing::AssertionSuccess();
+}
 
 size_t AlarmCount(HWND main) {
     const auto rows = GridRows(main);
@@ -216,6 +369,13 @@ SYSTEMTIME LocalIn(int seconds) {
     ft.dwHighDateTime = u.HighPart;
     ::FileTimeToSystemTime(&ft, &st);
     return st;
+}
+
+int Ahead(int seconds) {
+    wchar_t text[16] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"QB_WAIT_SCALE", text, 16);
+    const long scale = n > 0 && n < 16 ? std::wcstol(text, nullptr, 10) : 1;
+    return seconds * static_cast<int>(scale >= 1 && scale <= 100 ? scale : 1);
 }
 
 std::string RussianDateTime(const SYSTEMTIME& t) {

@@ -1,6 +1,7 @@
 // Helpers of the alarm plug-in's tests: the test host with the plug-in in a fresh copy
 // of the built folder, and reading and driving the plug-in's windows from outside.
 #pragma once
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -64,9 +65,14 @@ bool AddAlarmInEditor(HWND main, HWND editor, const SYSTEMTIME& at, const std::w
 // The panel's alarm list window (the plug-in's main window), if the plug-in runs.
 HWND PanelAlarmWindow(DWORD pid);
 
-// Sets a date-time picker in the process that owns it.
-bool SetPicker(HWND picker, const SYSTEMTIME& value);
-bool GetPicker(HWND picker, SYSTEMTIME& value);
+// A date-time picker of another process set as a user does: a real click into it, then
+// each field's digits typed (SendInput) with the right arrow between fields. True once it
+// shows the value; the picker's window text tells, so no memory of its process is needed.
+// Knows formats of digit fields (the Russian settings' dd.MM.yyyy and H:mm:ss, say).
+::testing::AssertionResult SetPicker(HWND picker, const SYSTEMTIME& value);
+// What the picker shows (its window text), and what it shows for a value.
+std::wstring PickerText(HWND picker);
+std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value);
 
 // A message box of the process with exactly this text; answered with the button id.
 HWND WaitForMessageBox(DWORD pid, const std::wstring& text, DWORD timeoutMs = 10000);
@@ -74,6 +80,9 @@ void Answer(HWND box, int id);
 
 // Local time in n seconds, whole seconds.
 SYSTEMTIME LocalIn(int seconds);
+// Seconds ahead for an alarm that must still be to come after a start: stretched as every
+// wait of the run is (QB_WAIT_SCALE), since a slow start would find it past.
+int Ahead(int seconds);
 // "dd.MM.yyyy HH:mm:ss" as the Russian regional settings write it (date only at midnight).
 std::string RussianDateTime(const SYSTEMTIME& t);
 

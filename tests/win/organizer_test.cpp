@@ -308,9 +308,7 @@ TEST(OrganizerList, EditorAddsAndChangesAnAlarm) {
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
     EXPECT_EQ(MemoText(memo), L"two");
     EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
-    SYSTEMTIME shown{};
-    ASSERT_TRUE(GetPicker(date, shown));
-    EXPECT_EQ(shown.wYear, 2098);
+    EXPECT_EQ(PickerText(date), L"01.01.2098");
     ::SetWindowTextW(memo, L"two changed");
     Click(Child(editor, L"Button", L"ОК"));
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(editor); }));
@@ -445,8 +443,9 @@ TEST(OrganizerFiring, ArmedAlarmCountsDownFiresOnceAndShowsItsText) {
     HWND editor = host.Editor();
     Command(main, kAdd);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
+    // The date first: only the time's typing comes between the moment and the arming.
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), LocalIn(5)));
     const SYSTEMTIME moment = LocalIn(5);
-    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), moment));
     ASSERT_TRUE(SetPicker(EditorPicker(editor, true), moment));
     ::SetWindowTextW(EditorEdit(editor, true), L"Позвонить маме\r\nв 18:00");
     Click(Child(editor, L"Button", L"ОК"));
@@ -479,7 +478,7 @@ TEST(OrganizerFiring, ArmedAlarmCountsDownFiresOnceAndShowsItsText) {
 TEST(OrganizerFiring, ActivationsReachTheirDevicesInListOrder) {
     std::string file;
     PluginHost host([&](const TempDir& dir) {
-        const std::string when = RussianDateTime(LocalIn(6));
+        const std::string when = RussianDateTime(LocalIn(Ahead(6)));
         const std::wstring m = dir / L"marker.exe";
         file = Alarm(when, 1, "", "", true) + Alarm(when, 3, "", "", true) + Alarm(when, 6, "", "", true) +
                Alarm(when, 7, std::string(m.begin(), m.end()), "", true) + Alarm(when, 9, "", "", true) +
@@ -511,7 +510,7 @@ TEST(OrganizerFiring, ActivationsReachTheirDevicesInListOrder) {
 TEST(OrganizerFiring, ConfirmationsAskAndOnlyYesEndsTheSession) {
     std::string keep = Alarm("01.01.2099", 0, "", "stays", false);
     PluginHost host([&](const TempDir& dir) {
-        const std::string when = RussianDateTime(LocalIn(6)), later = RussianDateTime(LocalIn(9));
+        const std::string when = RussianDateTime(LocalIn(Ahead(6))), later = RussianDateTime(LocalIn(Ahead(9)));
         WriteBytes(dir / L"qborganizer.dat", Alarm(when, 4, "", "", true) + Alarm(when, 5, "", "", true) +
                                                  Alarm(when, 4, "", "", true) + Alarm(when, 5, "", "", true) + keep +
                                                  Alarm(later, 0, "", "nested", true));
@@ -558,7 +557,7 @@ TEST(OrganizerFiring, ConfirmationsAskAndOnlyYesEndsTheSession) {
 }
 
 TEST(OrganizerFiring, StopWhileAConfirmationWaitsCompletesAfterTheAnswer) {
-    PluginHost host(WithFile(Alarm(RussianDateTime(LocalIn(6)), 4, "", "", true)));
+    PluginHost host(WithFile(Alarm(RussianDateTime(LocalIn(Ahead(6))), 4, "", "", true)));
     HWND main = host.Main();
     ASSERT_TRUE(main);
     HWND box = WaitForMessageBox(host.Pid(), L"Выключить компьютер?", 20000);
@@ -606,8 +605,9 @@ TEST(OrganizerInPanel, AlarmFiresInThePanelAndExitStopsThePlugInForGood) {
     HWND editor = FindProcessWindow(pid, L"TfrmAddOrgItem");
     Command(main, kAdd);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor); }));
+    // The date first: only the time's typing comes between the moment and the arming.
+    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), LocalIn(4)));
     const SYSTEMTIME moment = LocalIn(4);
-    ASSERT_TRUE(SetPicker(EditorPicker(editor, false), moment));
     ASSERT_TRUE(SetPicker(EditorPicker(editor, true), moment));
     ::SetWindowTextW(EditorEdit(editor, true), L"Два\r\nстроки");
     Click(Child(editor, L"Button", L"ОК"));

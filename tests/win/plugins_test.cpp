@@ -65,6 +65,62 @@ std::vector<std::wstring> DismissMessages(Panel& panel, DWORD firstWaitMs = 500)
     return texts;
 }
 
+// What this system raises for a write to address 0, learnt from one here: the plug-in
+// guard reports what the system raised. (The emulated 32-bit Wine raises a page fault as
+// an illegal instruction without the access's parameters.)
+struct RaisedFault {
+    DWORD code = 0;
+    DWORD parameters = 0;
+};
+RaisedFault g_raised;
+bool g_probing = false;
+
+LONG CALLBACK SkipProbeWrite(EXCEPTION_POINTERS* info) {
+    if (!g_probing) return EXCEPTION_CONTINUE_SEARCH;
+    g_probing = false;
+    g_raised = {info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->NumberParameters};
+    // Past the 6 bytes of "movl $5, (reg)".
+#if defined(_WIN64)
+    info->ContextRecord->Rip += 6;
+#else
+    info->ContextRecord->Eip += 6;
+#endif
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+RaisedFault FaultOfANullWrite() {
+    void* handler = ::AddVectoredExceptionHandler(1, SkipProbeWrite);
+    g_probing = true;
+#if defined(_WIN64)
+    asm volatile("xorl %%eax, %%eax\n\tmovl $5, (%%rax)" ::: "rax", "memory");
+#else
+    asm volatile("xorl %%eax, %%eax\n\tmovl $5, (%%eax)" ::: "eax", "memory");
+#endif
+    g_probing = false;
+    ::RemoveVectoredExceptionHandler(handler);
+    return g_raised;
+}
+
+// The start and end of the guard's report of a write to address 0 in the module, for the
+// fault this system raises.
+::testing::AssertionResult ExpectedFaultText(const std::wstring& module, std::wstring& kind, std::wstring& detail) {
+    const RaisedFault raised = FaultOfANullWrite();
+    if (raised.code == EXCEPTION_ACCESS_VIOLATION && raised.parameters >= 2) {
+        kind = L"Access violation at address ";
+        detail = L" in module '" + module + L"'. Write of address " + std::wstring(2 * sizeof(void*), L'0') + L".";
+    } else if (raised.code == EXCEPTION_ILLEGAL_INSTRUCTION) {
+        kind = L"Illegal instruction at address ";
+        detail = L" in module '" + module + L"'.";
+    } else {
+        return ::testing::AssertionFailure() << "a write to address 0 raised " << std::hex << raised.code;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool Contains(const std::vector<std::string>& log, const std::vector<std::string>& run) {
     return std::search(log.begin(), log.end(), run.begin(), run.end()) != log.end();
 }
@@ -166,6 +222,61 @@ TEST(PluginHost, ExceptionOutOfStartPluginIsReportedAndThePanelGoesOn) {
     ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
     EXPECT_TRUE(::IsWindow(panel.Window()));
     EXPECT_EQ(panel.Close(), 0u);
+}
+
+// A fault inside StartPlugin at the panel's start, taken by the guard (on x86 through the
+// thread's handler chain) and reported as the system raised it; the panel goes on.
+TEST(PluginHost, FaultInStartPluginIsReportedAndThePanelGoesOn) {
+    std::wstring kind, detail;
+    ASSERT_TRUE(ExpectedFaultText(L"crash.dll", kind, detail));
+    const std::string marks = "Plugins For Quillbank\r\ncrash.dll\r\nCrash\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\n";
+    Panel panel({}, [&](const TempDir& d) {
+        PutPlugins(d, {{L"crash.dll", L"crashstart"}, {L"rec.dll", L"recorder"}});
+        WriteBytes(d / L"qbplugins.dat", marks);
+    });
+    ASSERT_TRUE(panel.Window());
+    const std::string started = StartLine(panel.Window(), 0);
+    const auto texts = DismissMessages(panel, 10000);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::wstring& text = texts[0];
+    EXPECT_EQ(text.rfind(kind, 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_TRUE(EndsWith(text, detail)) << std::string(text.begin(), text.end());
+    // The next plug-in still starts; the faulted one is neither shown nor stopped later.
+    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
+    EXPECT_EQ(LogOf(panel.Folder(), L"crash.dll"), (std::vector<std::string>{"load", started}));
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), marks) << "a failed start leaves its mark";
+    const auto crashLog = LogOf(panel.Folder(), L"crash.dll");
+    EXPECT_EQ(std::count_if(crashLog.begin(), crashLog.end(), [](const std::string& l) { return l.starts_with("Stop"); }),
+              0)
+        << "a plug-in given up is not called again";
+    EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"rec.dll"), {"StopPlugin 1", "unload"}));
+}
+
+// A fault inside StopPlugin when the panel ends: reported, and the panel still saves its
+// files and ends as usual.
+TEST(PluginHost, FaultInStopPluginAtTheExitIsReportedAndTheExitCompletes) {
+    std::wstring kind, detail;
+    ASSERT_TRUE(ExpectedFaultText(L"stop.dll", kind, detail));
+    Panel panel({}, [](const TempDir& d) {
+        PutPlugins(d, {{L"stop.dll", L"crashstop"}});
+        WriteBytes(d / L"qbplugins.dat", "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n");
+    });
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"stop.dll"), {"ShowForm"}); }));
+    ::DeleteFileW((panel.Folder() / L"qbplugins.dat").c_str());
+    ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
+    const auto texts = DismissMessages(panel, 10000);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(kind, 0), 0u) << std::string(texts[0].begin(), texts[0].end());
+    EXPECT_TRUE(EndsWith(texts[0], detail)) << std::string(texts[0].begin(), texts[0].end());
+    DWORD code = 1;
+    ASSERT_TRUE(panel.Proc().WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n")
+        << "written at the exit, the faulted plug-in still marked to start";
+    const auto log = LogOf(panel.Folder(), L"stop.dll");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "StopPlugin 1"), 1);
 }
 
 TEST(PluginHost, ScanReportsNamelessAndUnloadableLibraries) {
