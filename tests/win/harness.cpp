@@ -754,15 +754,20 @@ std::string EncodePng(int width, int height, const std::vector<uint32_t>& bgra) 
 }
 
 
-std::vector<uint32_t> CaptureScreen(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
+BITMAPINFO TopDownDib(int width, int height) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+std::vector<uint32_t> CaptureScreen(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    BITMAPINFO bi = TopDownDib(w, h);
     void* bits = nullptr;
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);

@@ -229,6 +229,8 @@ bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD 
 // Unix path of a Windows path (Wine's own conversion).
 std::string UnixPath(const std::wstring& windowsPath);
 
+// The header of a top-down 32-bit DIB of w x h, for reading pixels as 0x00RRGGBB.
+BITMAPINFO TopDownDib(int width, int height);
 // The screen's pixels of a rectangle, row by row, as the screen DC gives them (0x00RRGGBB).
 std::vector<uint32_t> CaptureScreen(const RECT& area);
 // An RGB PNG file of such pixels.

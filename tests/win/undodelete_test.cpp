@@ -103,13 +103,7 @@ std::vector<uint32_t> DrawnIcon(HICON icon, int& side) {
         if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
         if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = side;
-    bi.bmiHeader.biHeight = -side;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDownDib(side, side);
     void* bits = nullptr;
     qb::ui::UniqueDC dc(::CreateCompatibleDC(nullptr));
     qb::ui::UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
