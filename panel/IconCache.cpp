@@ -2,7 +2,9 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <deque>
+#include <set>
 #include <utility>
 
 #include "MyList.h"
@@ -166,9 +168,64 @@ struct IconCache::Worker {
     }
 };
 
+// Icons read at once by a few threads, each taking the next source not yet taken.
+struct IconCache::Batch {
+    struct Entry {
+        Key Id;
+        IconSource Source;
+        int Size = 0;
+        bool Done = false;
+        bool Slow = false;  // left to the worker, behind a placeholder
+        HICON Icon = nullptr;
+        bool Shared = false;
+    };
+    std::vector<Entry> Entries;
+    volatile LONG Next = 0;
+    std::vector<ui::UniqueHandle> Threads;
+
+    Batch() = default;
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch() {
+        Join();
+        for (Entry& e : Entries)
+            if (e.Icon && !e.Shared) ::DestroyIcon(e.Icon);
+    }
+
+    static DWORD WINAPI Run(void* p) {
+        const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the shell's icons need it
+        static_cast<Batch*>(p)->Work();
+        if (SUCCEEDED(com)) ::CoUninitialize();
+        return 0;
+    }
+
+    void Work() {
+        for (LONG i; (i = ::InterlockedIncrement(&Next) - 1) < static_cast<LONG>(Entries.size());) {
+            Entry& e = Entries[static_cast<size_t>(i)];
+            try {
+                e.Slow = MayBeSlow(e.Source);
+                if (!e.Slow) {
+                    const ResolvedIcon r = ResolveIcon(e.Source.Target, e.Source.IconFile, e.Source.Kind,
+                                                       e.Source.IconIndex, e.Size);
+                    e.Icon = r.Icon;
+                    e.Shared = r.Shared;
+                }
+                e.Done = true;
+            } catch (...) {  // left to Get, which reads it again
+            }
+        }
+    }
+
+    void Join() {
+        for (auto& t : Threads) ::WaitForSingleObject(t.get(), INFINITE);
+        Threads.clear();
+    }
+};
+
 IconCache::IconCache() = default;
 
 IconCache::~IconCache() {
+    batch_.reset();
     if (!worker_) return;
     ::AcquireSRWLockExclusive(&worker_->Lock);
     worker_->Stop = true;
@@ -205,34 +262,91 @@ bool IconCache::StartWorker() {
     return static_cast<bool>(worker_->Thread);
 }
 
-std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) {
+IconCache::Key IconCache::KeyOf(const IconSource& s, int size) {
     const bool fromFile = !s.IconFile.empty() && s.IconIndex >= 0;
     const bool link = s.Kind == 1;
     // A link without an icon file always shows the link icon, whatever its address.
-    Key key{fromFile ? s.IconFile : std::wstring(), fromFile ? s.IconIndex : -1,
-            link ? std::wstring() : s.Target, link, size};
+    return Key{fromFile ? s.IconFile : std::wstring(), fromFile ? s.IconIndex : -1, link ? std::wstring() : s.Target,
+               link, size};
+}
+
+std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) {
+    const Key key = KeyOf(s, size);
     auto& slot = icons_[key];
     if (auto icon = slot.lock()) return icon;
+    if (batch_) SettleBatch();
+    std::shared_ptr<CachedIcon> icon;
+    if (auto it = prefetched_.find(key); it != prefetched_.end()) {
+        icon = std::move(it->second);
+        prefetched_.erase(it);
+    } else {
+        icon = Make(s, size, MayBeSlow(s), nullptr);
+    }
+    slot = icon;
+    return icon;
+}
+
+// The cache's icon for a source: a placeholder for a slow one (read by the worker), or
+// what was read, which is read again later when the file was held by another program.
+std::shared_ptr<CachedIcon> IconCache::Make(const IconSource& s, int size, bool slow, const ResolvedIcon* read) {
     ++extractions_;
     // Where no thread can be had, a slow read is done here: late, but the icon is right.
-    if (MayBeSlow(s) && StartWorker()) {
+    if (slow && StartWorker()) {
         HICON placeholder = size == ::GetSystemMetrics(SM_CXICON)
                                 ? ::LoadIconW(nullptr, IDI_APPLICATION)
                                 : static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size,
                                                                   LR_SHARED));
         auto icon = std::make_shared<CachedIcon>(placeholder, true, true);
         Queue(icon, s, size);
-        slot = icon;
         return icon;
     }
-    const ResolvedIcon r = ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex, size);
+    const ResolvedIcon r = read ? *read : ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex, size);
     // A file another program holds (a copy in progress) gave only the fallback: it is
     // read again once it is free.
     const bool wait = r.Shared && !InUseFile(s).empty() && StartWorker();
     auto icon = std::make_shared<CachedIcon>(r.Icon, r.Shared, wait);
     if (wait) Queue(icon, s, size);
-    slot = icon;
     return icon;
+}
+
+void IconCache::Prefetch(const std::vector<IconSource>& sources, int size) {
+    if (batch_) SettleBatch();
+    auto batch = std::make_unique<Batch>();
+    std::set<Key> taken;
+    for (const IconSource& s : sources) {
+        Key key = KeyOf(s, size);
+        auto known = icons_.find(key);
+        if ((known != icons_.end() && !known->second.expired()) || prefetched_.count(key)) continue;
+        if (taken.insert(key).second) batch->Entries.push_back({std::move(key), s, size});
+    }
+    if (batch->Entries.size() < 2) return;  // Get reads one as fast
+    SYSTEM_INFO si{};
+    ::GetSystemInfo(&si);
+    const size_t threads = std::min<size_t>({si.dwNumberOfProcessors, 4, batch->Entries.size() / 2});
+    for (size_t i = 0; i < threads; ++i) {
+        ui::UniqueHandle t(::CreateThread(nullptr, 0, &Batch::Run, batch.get(), 0, nullptr));
+        if (!t) break;  // the rest is read when settled
+        batch->Threads.push_back(std::move(t));
+    }
+    batch_ = std::move(batch);
+}
+
+// Waits for the batch, reading along, and keeps what was read until Get asks for it.
+void IconCache::SettleBatch() {
+    std::unique_ptr<Batch> batch = std::move(batch_);
+    batch->Work();
+    batch->Join();
+    for (Batch::Entry& e : batch->Entries) {
+        if (!e.Done) continue;
+        const ResolvedIcon read{e.Icon, e.Shared};
+        prefetched_[e.Id] = Make(e.Source, e.Size, e.Slow, e.Slow ? nullptr : &read);
+        e.Icon = nullptr;  // the cache's now
+    }
+}
+
+void IconCache::DropPrefetched() {
+    if (batch_) SettleBatch();
+    prefetched_.clear();
 }
 
 void IconCache::Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& s, int size) {

@@ -12,10 +12,13 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "Handles.h"
 
 namespace qb {
+
+struct ResolvedIcon;
 
 // What a button's icon is chosen from (the rules of ResolveIcon).
 struct IconSource {
@@ -52,22 +55,35 @@ public:
     // The icon of a source: the real one, or a placeholder that OnArrived later reports.
     // size: the side in pixels (the icons of one source at two sizes are two icons).
     std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32);
+    // Starts reading the icons of many sources at once on threads of their own while the
+    // caller goes on (making the buttons); Get then waits for what they read. Nothing
+    // that Get would not read is read, and slow sources still get their placeholder.
+    void Prefetch(const std::vector<IconSource>& sources, int size);
+    // Lets go of what was read and not asked for.
+    void DropPrefetched();
     // Called on the thread that made the cache, once a pending icon has its real handle.
     std::function<void(const CachedIcon&)> OnArrived;
     int Extractions() const { return extractions_; }
 
 private:
     struct Worker;
+    struct Batch;
     // The file and icon index, and what the fallbacks need when the file gives none; the size.
     using Key = std::tuple<std::wstring, int32_t, std::wstring, bool, int>;
+    static Key KeyOf(const IconSource& source, int size);
     static LRESULT CALLBACK ReplyProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     void Arrived(uint64_t job, HICON icon, bool shared);
     bool StartWorker();
     void Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& source, int size);
+    // read: what a prefetch already read for it.
+    std::shared_ptr<CachedIcon> Make(const IconSource& source, int size, bool slow, const ResolvedIcon* read);
+    void SettleBatch();
 
     std::map<Key, std::weak_ptr<CachedIcon>> icons_;
     std::map<uint64_t, std::weak_ptr<CachedIcon>> pending_;  // by job
     std::shared_ptr<Worker> worker_;  // shared with its thread, which may outlive the cache
+    std::unique_ptr<Batch> batch_;    // what Prefetch is reading
+    std::map<Key, std::shared_ptr<CachedIcon>> prefetched_;  // read, until Get takes them
     ui::UniqueWindow reply_;          // where the worker posts what it extracted
     uint64_t nextJob_ = 1;
     int extractions_ = 0;

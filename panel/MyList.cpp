@@ -179,7 +179,7 @@ void Launcher::SetIcon(int index) {
     auto it = items_.find(model_.Item(index).Id);
     if (it == items_.end() || !it->second.Button) return;
     const ButtonData& d = model_.Item(index).Data;
-    it->second.Icon = icons_.Get({d.Target, d.IconFile, d.Kind, d.IconIndex}, IconSizeFor(Dpi()));
+    it->second.Icon = icons_.Get(SourceOf(d), IconSizeFor(Dpi()));
     it->second.Button->IconSide = IconSizeFor(Dpi());
     it->second.Button->SetIcon(it->second.Icon->Handle());
 }
@@ -192,10 +192,15 @@ void Launcher::IconArrived(const CachedIcon& icon) {
 void Launcher::BuildTab(int tab) {
     if (tabs_[tab].Built) return;
     tabs_[tab].Built = true;
-    for (int index : model_.ItemsOfTab(tab)) {
-        MakeButton(index);
-        SetIcon(index);
-    }
+    const std::vector<int> items = model_.ItemsOfTab(tab);
+    // The icons are read on other threads while the windows are made here.
+    std::vector<IconSource> sources;
+    sources.reserve(items.size());
+    for (int index : items) sources.push_back(SourceOf(model_.Item(index).Data));
+    icons_.Prefetch(sources, IconSizeFor(Dpi()));
+    for (int index : items) MakeButton(index);
+    for (int index : items) SetIcon(index);
+    icons_.DropPrefetched();
 }
 
 bool Launcher::BuildNextTab() {
@@ -257,7 +262,7 @@ int Launcher::InsertItem(int tab, int slot, int index, const ButtonData& values)
     Retag(index + 1);
     PlaceCells(tab, model_.SlotOfItem(index) + 1);
     if (tabs_[tab].Built) MakeButton(index);
-    if (model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
+    if (!deferBuild_ && model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
     SetIcon(index);
     Changed();
     return index;
@@ -313,6 +318,7 @@ void Launcher::Load(const std::vector<TabData>& tabs) {
             AddItem(t, b.Target, b.Kind, b.Hint, b.IconFile, b.IconIndex, b.WorkDir, b.Params, b.ShowMode);
     }
     deferBuild_ = false;
+    if (model_.MaxButtonCount() != shownMax_) UpdatePanelHeight();
 }
 
 void Launcher::ResizePages(int width, int height) {

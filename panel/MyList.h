@@ -120,6 +120,7 @@ private:
     void Retag(int fromIndex);
     void HeightAfterDeletion(bool heldMax);
     int Dpi() const { return host_.Dpi ? host_.Dpi() : kBaseDpi; }
+    static IconSource SourceOf(const ButtonData& d) { return {d.Target, d.IconFile, d.Kind, d.IconIndex}; }
     void Changed() {
         if (host_.Changed) host_.Changed();
     }
@@ -129,7 +130,9 @@ private:
     std::unordered_map<uint64_t, ItemView> items_;
     IconCache icons_;
     int activeTab_ = 0;
-    bool deferBuild_ = false;  // tabs made now get their button windows later
+    // Filling from the file: tabs made now get their button windows later, and the
+    // panel's height is set once at the end (each resize costs a round trip).
+    bool deferBuild_ = false;
     int shownMax_ = 1;  // the MaxButtonCount the height was last made for
     PanelHost host_;
     int missingWindows_ = 0;

@@ -131,8 +131,11 @@ void TfrmMain::Create() {
     CreateControls();
     StartUp();
     NoteMissingWindows();
-    // Created visible: shown at the position read, once the start-up sequence has run.
-    ::ShowWindow(hwnd_, SW_SHOW);
+    // Created visible: shown at the position read, once the start-up sequence has run;
+    // as the panel pops up, its buttons are erased with the paint that follows.
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
+    FormShow();  // no WM_SHOWWINDOW comes from SetWindowPos
     ::SetTimer(hwnd_, kTimer1, 50, nullptr);
 }
 
