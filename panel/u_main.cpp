@@ -566,6 +566,9 @@ void TfrmMain::OnTrayNotify(LPARAM what) {
     if (what == WM_LBUTTONUP) {
         TogglePanel();
     } else if (what == WM_RBUTTONUP) {
+        // What the window system still has to tell of a show or hide just done (a lost
+        // focus, above all) is taken in first: inside the menu it would close the menu.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         POINT p;
         ::GetCursorPos(&p);
         ::SetForegroundWindow(hwnd_);
