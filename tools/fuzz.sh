@@ -4,6 +4,7 @@
 # never grows. Fails when any target finds an input that breaks it.
 #   QB_FUZZ_SECONDS  seconds per target (default 20)
 #   QB_FUZZ_TARGETS  targets to run, separated by blanks (default: all)
+#   fuzz.sh build    only builds the targets
 # An input that failed is kept in build/fuzz/artifacts/<target>/; run the target on it
 # to see the failure again: build/fuzz/tests/fuzz/<target>_fuzz <file>
 set -euo pipefail
@@ -24,6 +25,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 2
+[ "${1:-}" != build ] || exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,16 +13,29 @@ t=$SECONDS; bash tools/build.sh native x64 x86; took build $t
 # the x64 tests (package.install).
 t=$SECONDS; bash tools/package.sh x64 x86; took packages $t
 status=0
-for p in native x86; do
-    echo "=== tests: $p"
-    t=$SECONDS; ctest --preset "$p" || status=1; took "tests: $p" $t
-done
+echo "=== tests: native"
+t=$SECONDS; ctest --preset native || status=1; took "tests: native" $t
+# The x86 suites wait mostly on the emulator and fuzzing keeps one core busy for a fixed
+# time: both run beside the x64 suites, each in its own Wine environment or none, at a
+# lower priority, and print their reports when they end.
 # === fuzz: the file readers and text parsers of core/ under libFuzzer, for a bounded
-# time per target (QB_FUZZ_SECONDS, default 20).
-echo "=== fuzz"
-t=$SECONDS; bash tools/fuzz.sh || status=1; took fuzz $t
+# time per target (QB_FUZZ_SECONDS, default 20); built here, before anything runs.
+t=$SECONDS; bash tools/fuzz.sh build; took "fuzz build" $t
+logs=build/logs
+mkdir -p "$logs"
+beside() {  # LOG TITLE COMMAND...: runs the command at a lower priority, its report in the log
+    local log=$logs/$1.log title=$2; shift 2
+    ( t=$SECONDS; r=0; nice -n 10 "$@" || r=1; took "$title" $t; exit $r ) >"$log" 2>&1 &
+}
+beside x86 "tests: x86" ctest --preset x86; x86=$!
+beside fuzz fuzz bash tools/fuzz.sh; fuzz=$!
 # === end fuzz
 echo "=== tests: x64"
 t=$SECONDS; ctest --preset x64 || status=1; took "tests: x64" $t
+for part in x86 fuzz; do
+    r=0; wait "${!part}" || r=1
+    echo "=== $part (ran beside the x64 tests)"; cat "$logs/$part.log"
+    [ $r -eq 0 ] || { status=1; echo "=== $part FAILED"; }
+done
 echo "=== all took $SECONDS s"
 exit $status
