@@ -112,7 +112,7 @@ void Launcher::SelectTab(int index) {
     if (model_.ValidTab(activeTab_)) tabs_[activeTab_].Page->Show(false);
     activeTab_ = index;
     TabView& tab = tabs_[index];
-    BuildTab(index);
+    BuildTab(index, true);
     tab.Page->Show(true);
     ::CheckMenuRadioItem(host_.TabMenu->Handle(), tab.MenuItem, tab.MenuItem, tab.MenuItem, MF_BYCOMMAND);
     // Only this tab's entry is checked: uncheck the others explicitly, they need not be adjacent.
@@ -189,15 +189,17 @@ void Launcher::IconArrived(const CachedIcon& icon) {
         if (view.Icon.get() == &icon && view.Button) view.Button->SetIcon(icon.Handle());
 }
 
-void Launcher::BuildTab(int tab) {
+void Launcher::BuildTab(int tab, bool waited) {
     if (tabs_[tab].Built) return;
     tabs_[tab].Built = true;
     const std::vector<int> items = model_.ItemsOfTab(tab);
     // The icons are read on other threads while the windows are made here.
-    std::vector<IconSource> sources;
-    sources.reserve(items.size());
-    for (int index : items) sources.push_back(SourceOf(model_.Item(index).Data));
-    icons_.Prefetch(sources, IconSizeFor(Dpi()));
+    if (waited) {
+        std::vector<IconSource> sources;
+        sources.reserve(items.size());
+        for (int index : items) sources.push_back(SourceOf(model_.Item(index).Data));
+        icons_.Prefetch(sources, IconSizeFor(Dpi()));
+    }
     for (int index : items) MakeButton(index);
     for (int index : items) SetIcon(index);
     icons_.DropPrefetched();
@@ -206,7 +208,7 @@ void Launcher::BuildTab(int tab) {
 bool Launcher::BuildNextTab() {
     for (int t = 0; t < model_.TabCount(); ++t) {
         if (tabs_[t].Built) continue;
-        BuildTab(t);
+        BuildTab(t, false);
         return true;
     }
     return false;

@@ -113,7 +113,9 @@ private:
     void DropTabView(TabView& view);
     void MakeButton(int index);
     void DropButton(uint64_t id);
-    void BuildTab(int tab);
+    // waited: someone waits for the tab (it is being shown), so its icons are read on a
+    // few threads at once; in idle time one thread is enough and costs no memory.
+    void BuildTab(int tab, bool waited);
     void SetIcon(int index);
     void IconArrived(const CachedIcon& icon);  // a slow icon replaces its placeholder
     void PlaceCells(int tab, int fromSlot);
