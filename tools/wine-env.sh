@@ -65,19 +65,7 @@ EOT
     wine_commands
     mkdir -p "$WINEPREFIX"
     setsid "${WINESERVER_CMD[@]}" -p </dev/null >"$dir/wineserver.log" 2>&1
-    QB_WINE_ROOT="$QB_WINE_ROOT" QB_WINE="$QB_WINE" bash "$(dirname "$0")/wine-prefix.sh" "$dir/wineboot.log" &
-    local made=$!
-    # The emulated 32-bit wineserver has been seen to crash while the prefix was made,
-    # leaving wineboot to wait for ever: the set-up then ends at once, saying why.
-    while kill -0 $made 2>/dev/null; do
-        if grep -q "crashed" "$dir/wineserver.log" 2>/dev/null; then
-            end_prefix_processes
-            echo "The wineserver crashed while the prefix was made: $(cat "$dir/wineserver.log")" >&2
-            exit 1
-        fi
-        sleep 0.5
-    done
-    wait $made
+    QB_WINE_ROOT="$QB_WINE_ROOT" QB_WINE="$QB_WINE" bash "$(dirname "$0")/wine-prefix.sh" "$dir/wineboot.log"
     if [ -n "$keeper" ]; then
         # The first desktop of a prefix takes ~10 s to come up (its RPC service start
         # times out): pay that once here, not in every test program.
@@ -88,18 +76,6 @@ EOT
     echo "Wine ready on display $display, prefix $WINEPREFIX"
 }
 
-# Ends what still runs in this environment's prefix: with its wineserver gone, nothing
-# else would (only the processes started with this prefix are touched).
-end_prefix_processes() {
-    local p
-    for p in /proc/[0-9]*; do
-        [ "${p#/proc/}" != $$ ] || continue
-        if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
-            kill -KILL "${p#/proc/}" 2>/dev/null || true
-        fi
-    done
-}
-
 stop() {
     [ -f "$dir/env" ] || exit 0
     # shellcheck disable=SC1091
@@ -107,7 +83,6 @@ stop() {
     wine_commands
     "${WINESERVER_CMD[@]}" -k 2>/dev/null || true
     "${WINESERVER_CMD[@]}" -w 2>/dev/null || true
-    end_prefix_processes
     kill "$QB_XVFB_PID" 2>/dev/null || true
     for _ in $(seq 1 50); do kill -0 "$QB_XVFB_PID" 2>/dev/null || break; sleep 0.1; done
     rm -rf "$WINEPREFIX"
