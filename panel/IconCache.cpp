@@ -289,7 +289,6 @@ std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) 
 // The cache's icon for a source: a placeholder for a slow one (read by the worker), or
 // what was read, which is read again later when the file was held by another program.
 std::shared_ptr<CachedIcon> IconCache::Make(const IconSource& s, int size, bool slow, const ResolvedIcon* read) {
-    ++extractions_;
     // Where no thread can be had, a slow read is done here: late, but the icon is right.
     if (slow && StartWorker()) {
         HICON placeholder = size == ::GetSystemMetrics(SM_CXICON)

@@ -63,7 +63,6 @@ public:
     void DropPrefetched();
     // Called on the thread that made the cache, once a pending icon has its real handle.
     std::function<void(const CachedIcon&)> OnArrived;
-    int Extractions() const { return extractions_; }
 
 private:
     struct Worker;
@@ -86,7 +85,6 @@ private:
     std::map<Key, std::shared_ptr<CachedIcon>> prefetched_;  // read, until Get takes them
     ui::UniqueWindow reply_;          // where the worker posts what it extracted
     uint64_t nextJob_ = 1;
-    int extractions_ = 0;
 };
 
 // Whether reading the icon of a source may be slow (a network or removable drive, a large
