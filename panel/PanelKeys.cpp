@@ -77,12 +77,12 @@ void PanelKeys::ShowCues(bool show) {
     ::EnumChildWindows(host_.Panel, UpdateUiState, static_cast<LPARAM>(change));
 }
 
-void PanelKeys::Shown(bool byMouse) {
+void PanelKeys::Shown(bool byMouse, bool takeFocus) {
     typeAhead_.Reset();
     SeedModifiers();
     cuesKnown_ = false;  // buttons made since the last show learn it too
     ShowCues(!byMouse);
-    FocusFirst();
+    if (takeFocus) FocusFirst();  // else its activation gives it
 }
 
 void PanelKeys::Activated(WPARAM wParam) {

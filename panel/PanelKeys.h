@@ -23,9 +23,10 @@ public:
     };
     explicit PanelKeys(Host host) : host_(std::move(host)) {}
 
-    // Each time the panel is shown: the first button of the shown tab takes the focus.
-    // Shown by the mouse, the focus is not drawn until a key is pressed.
-    void Shown(bool byMouse);
+    // Each time the panel is shown: the first button of the shown tab takes the focus
+    // (unless the panel is left behind another window). Shown by the mouse, the focus is
+    // not drawn until a key is pressed.
+    void Shown(bool byMouse, bool takeFocus);
     // WM_ACTIVATE of the panel: the focus goes back to the button that had it.
     void Activated(WPARAM wParam);
     // A key message meant for the panel; true when it was handled here (the loop then

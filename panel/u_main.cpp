@@ -453,7 +453,7 @@ void TfrmMain::ShowPanelAt(const POINT* at) {
     if (!at) flags |= SWP_NOMOVE;
     ::SetWindowPos(hwnd_, HWND_TOPMOST, at ? at->x : 0, at ? at->y : 0, 0, 0, flags);
     if (::GetForegroundWindow() != hwnd_ && !::SetForegroundWindow(hwnd_)) TakeForeground();
-    ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);  // no WM_SHOWWINDOW comes from SetWindowPos
+    QueueAfterShow();  // no WM_SHOWWINDOW comes from SetWindowPos
 }
 
 void TfrmMain::HidePanel() { ::ShowWindow(hwnd_, SW_HIDE); }
@@ -603,13 +603,21 @@ void TfrmMain::TakeForeground() {
 
 void TfrmMain::FormShow() {
     // Shown by any means: the foreground and the trim follow once the panel is up.
+    QueueAfterShow();
+}
+
+void TfrmMain::QueueAfterShow() {
+    foregroundAtShow_ = ::GetForegroundWindow();
     ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);
 }
 
 void TfrmMain::AfterShow() {
     if (!::IsWindowVisible(hwnd_)) return;
-    TakeForeground();
-    if (keys_) keys_->Shown(std::exchange(showByMouse_, false));
+    // A window the user went to since the show keeps the foreground (and the keyboard).
+    const HWND front = ::GetForegroundWindow();
+    const bool movedOn = front && front != hwnd_ && front != foregroundAtShow_;
+    if (!movedOn) TakeForeground();
+    if (keys_) keys_->Shown(std::exchange(showByMouse_, false), !movedOn);
     TrimWindowProcess(hwnd_);
 }
 

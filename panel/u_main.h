@@ -112,6 +112,7 @@ private:
     void ShowPanelAt(const POINT* at);  // at the current place when null
     void FormHide();
     void TakeForeground();
+    void QueueAfterShow();
     void TogglePanel();
     bool IsExcluded(POINT p) const;
     void DragMouse(HWND control, UINT msg, POINT pt, WPARAM keys);
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<PanelKeys> keys_;
     // The next show comes from a middle click (or the start): no focus drawn until a key.
     bool showByMouse_ = true;
+    HWND foregroundAtShow_ = nullptr;  // in front when the panel was last shown
     ui::CommandRegistry commands_;
     ui::Tooltips tips_;
     ui::TMyPanel Panel2, Panel1, pnlActivePanel;

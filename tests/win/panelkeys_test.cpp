@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 using namespace qbt;
 using namespace qbt::edit;
@@ -52,34 +53,55 @@ std::string KeySettings(const std::wstring& recorder, bool hook) {
     return s;
 }
 
-// Presses keys as the keyboard does (SendInput, the input path X keys take too): each
-// word a chord such as "ctrl+shift+Tab", pressed and released before the next. Without a
-// window manager, xdotool's keys reach a Wine window only while X gives it the focus,
-// which an unmanaged panel never gets.
+// Presses keys as the keyboard does: each word a chord such as "ctrl+shift+Tab", pressed
+// and released before the next. Ctrl, Shift and Alt are held on the X keyboard, each
+// waited for until the system has it: Wine puts its modifiers right from the X keyboard
+// whenever one of its windows gains the focus or the pointer, and would let go of a
+// modifier pressed only through SendInput in the middle of the chord. The other keys go
+// through SendInput: without a window manager, xdotool's keys reach a Wine window only
+// while X gives it the focus, which an unmanaged panel never gets.
 int Key(const std::string& keys) {
-    static const std::pair<const char*, WORD> names[] = {
-        {"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU},   {"Tab", VK_TAB},     {"Return", VK_RETURN},
-        {"space", VK_SPACE},  {"Escape", VK_ESCAPE}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
-        {"Down", VK_DOWN},    {"Home", VK_HOME},   {"End", VK_END},     {"Next", VK_NEXT},   {"Prior", VK_PRIOR},
-        {"Menu", VK_APPS},    {"F10", VK_F10},
+    struct Name {
+        const char* name;
+        WORD vk;
+        const char* xname;  // a modifier, as xdotool names it
     };
+    static const Name names[] = {
+        {"ctrl", VK_CONTROL, "ctrl"}, {"shift", VK_SHIFT, "shift"},   {"alt", VK_MENU, "alt"},
+        {"Tab", VK_TAB, nullptr},     {"Return", VK_RETURN, nullptr}, {"space", VK_SPACE, nullptr},
+        {"Escape", VK_ESCAPE, nullptr}, {"Left", VK_LEFT, nullptr},   {"Right", VK_RIGHT, nullptr},
+        {"Up", VK_UP, nullptr},       {"Down", VK_DOWN, nullptr},     {"Home", VK_HOME, nullptr},
+        {"End", VK_END, nullptr},     {"Next", VK_NEXT, nullptr},     {"Prior", VK_PRIOR, nullptr},
+        {"Menu", VK_APPS, nullptr},   {"F10", VK_F10, nullptr},
+    };
+    auto held = [](WORD vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; };
     size_t from = 0;
     while (from < keys.size()) {
         size_t end = keys.find(' ', from);
         if (end == std::string::npos) end = keys.size();
+        std::vector<const Name*> modifiers;
         std::vector<WORD> chord;
         size_t k = from;
         while (k < end) {
             size_t plus = keys.find('+', k);
             if (plus == std::string::npos || plus > end) plus = end;
             const std::string name = keys.substr(k, plus - k);
-            WORD vk = 0;
+            const Name* known = nullptr;
             for (const auto& n : names)
-                if (name == n.first) vk = n.second;
-            if (!vk && name.size() == 1) vk = static_cast<WORD>(::toupper(static_cast<unsigned char>(name[0])));
-            if (!vk) return 1;
-            chord.push_back(vk);
+                if (name == n.name) known = &n;
+            if (known && known->xname)
+                modifiers.push_back(known);
+            else if (known)
+                chord.push_back(known->vk);
+            else if (name.size() == 1)
+                chord.push_back(static_cast<WORD>(::toupper(static_cast<unsigned char>(name[0]))));
+            else
+                return 1;
             k = plus + 1;
+        }
+        for (const Name* m : modifiers) {
+            if (Xdotool(std::string("keydown ") + m->xname) != 0) return 1;
+            if (!WaitFor([&] { return held(m->vk); })) return 2;
         }
         std::vector<INPUT> in;
         for (WORD vk : chord) {
@@ -95,7 +117,11 @@ int Key(const std::string& keys) {
             i.ki.dwFlags = KEYEVENTF_KEYUP;
             in.push_back(i);
         }
-        if (::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) != in.size()) return 1;
+        if (!in.empty() && ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) != in.size()) return 1;
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            if (Xdotool(std::string("keyup ") + (*it)->xname) != 0) return 1;
+            if (!WaitFor([&] { return !held((*it)->vk); })) return 3;
+        }
         from = end + 1;
     }
     return 0;
@@ -124,6 +150,9 @@ struct Fixture {
         panel = std::make_unique<Panel>(std::vector<std::wstring>{}, [&](const TempDir& d) {
             WriteBytes(d / L"qbsettings.dat", KeySettings(recorder, hook));
         });
+        // The start ends with the panel in front and the focus on its first button: a
+        // click elsewhere before that would race the panel's own step to the front.
+        if (!WaitFor([&] { return Up(); })) ADD_FAILURE() << "the started panel comes up: " << State();
     }
     ~Fixture() {
         backdrop.Terminate();
@@ -141,9 +170,25 @@ struct Fixture {
     bool FocusOn(HWND expected) const {
         return WaitFor([&] { return FocusIn(Window()) == expected; }, 5000);
     }
+    // Shown, in front, and the focus on the first button of the shown tab (or on the panel
+    // when that tab is empty): keys typed now are the panel's.
+    bool Up() const {
+        if (!Visible() || ::GetForegroundWindow() != Window()) return false;
+        const std::vector<HWND> b = ShownButtonWindows();
+        return FocusIn(Window()) == (b.empty() ? Window() : b[0]);
+    }
+    // What the keyboard meets, for a failure's message.
+    std::string State() const {
+        auto down = [](int vk) { return (::GetAsyncKeyState(vk) & 0x8000) ? "down" : "up"; };
+        std::ostringstream o;
+        o << "visible " << Visible() << ", foreground " << ::GetForegroundWindow() << " (panel " << Window()
+          << ", backdrop " << backdropWindow << "), focus " << FocusIn(Window()) << ", ctrl " << down(VK_CONTROL)
+          << ", shift " << down(VK_SHIFT) << ", alt " << down(VK_MENU);
+        return o.str();
+    }
     void CallByHotKey() {
         ASSERT_EQ(Key("ctrl+shift+q"), 0);
-        ASSERT_TRUE(WaitFor([&] { return Visible(); })) << "the hotkey shows the panel";
+        ASSERT_TRUE(WaitFor([&] { return Up(); })) << "the hotkey brings the panel up: " << State();
     }
     // The foreign program is active and the panel hidden, as before a call by the hotkey.
     // Its mouse moves as the foreign program counts them.
@@ -163,8 +208,9 @@ struct Fixture {
         ActivateBackdrop(20, 20);
         if (Visible()) {
             ASSERT_EQ(Key("ctrl+shift+q"), 0);
-            ASSERT_TRUE(WaitFor([&] { return !Visible(); })) << "the hotkey hides the panel";
+            ASSERT_TRUE(WaitFor([&] { return !Visible(); })) << "the hotkey hides the panel: " << State();
         }
+        ASSERT_EQ(::GetForegroundWindow(), backdropWindow) << "the panel hidden, the foreign program stays in front";
     }
 
     TempDir work;
