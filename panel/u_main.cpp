@@ -453,7 +453,7 @@ void TfrmMain::ShowPanelAt(const POINT* at) {
     if (!at) flags |= SWP_NOMOVE;
     ::SetWindowPos(hwnd_, HWND_TOPMOST, at ? at->x : 0, at ? at->y : 0, 0, 0, flags);
     if (::GetForegroundWindow() != hwnd_ && !::SetForegroundWindow(hwnd_)) TakeForeground();
-    QueueAfterShow();  // no WM_SHOWWINDOW comes from SetWindowPos
+    FormShow();  // no WM_SHOWWINDOW comes from SetWindowPos
 }
 
 void TfrmMain::HidePanel() { ::ShowWindow(hwnd_, SW_HIDE); }
@@ -603,10 +603,6 @@ void TfrmMain::TakeForeground() {
 
 void TfrmMain::FormShow() {
     // Shown by any means: the foreground and the trim follow once the panel is up.
-    QueueAfterShow();
-}
-
-void TfrmMain::QueueAfterShow() {
     foregroundAtShow_ = ::GetForegroundWindow();
     ::PostMessageW(hwnd_, WM_AFTERSHOW, 0, 0);
 }

@@ -112,7 +112,6 @@ private:
     void ShowPanelAt(const POINT* at);  // at the current place when null
     void FormHide();
     void TakeForeground();
-    void QueueAfterShow();
     void TogglePanel();
     bool IsExcluded(POINT p) const;
     void DragMouse(HWND control, UINT msg, POINT pt, WPARAM keys);

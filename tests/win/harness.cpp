@@ -395,6 +395,11 @@ bool UnixSteps::Next(DWORD timeoutMs) {
 
 int Xdotool(const std::string& args) { return RunUnix("xdotool " + args); }
 
+bool XKey(const std::string& name, int vk, bool down) {
+    if (Xdotool(std::string(down ? "keydown " : "keyup ") + name) != 0) return false;
+    return WaitFor([&] { return ((::GetAsyncKeyState(vk) & 0x8000) != 0) == down; });
+}
+
 void ChooseFromPluginMenu(Panel& panel, int k, int n) {
     RECT r;
     ::GetWindowRect(panel.Window(), &r);

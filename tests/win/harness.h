@@ -222,6 +222,12 @@ void CloseMessageBox(HWND box);
 // until it has finished. Returns its exit code.
 int Xdotool(const std::string& args);
 
+// Presses (down) or lets go of a key on the X keyboard, named as xdotool names it, and
+// waits until the system's key state has it. Wine puts its Ctrl, Shift and Alt right
+// from the X keyboard whenever one of its windows gains the focus or the pointer, so a
+// modifier held this way is not let go behind a test's back.
+bool XKey(const std::string& name, int vk, bool down);
+
 // Moves the X pointer to (x, y) and wiggles it there until the window under it counts
 // a mouse move: then that window is on the X screen and the next click lands on it.
 bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs = 10000);

@@ -54,12 +54,10 @@ std::string KeySettings(const std::wstring& recorder, bool hook) {
 }
 
 // Presses keys as the keyboard does: each word a chord such as "ctrl+shift+Tab", pressed
-// and released before the next. Ctrl, Shift and Alt are held on the X keyboard, each
-// waited for until the system has it: Wine puts its modifiers right from the X keyboard
-// whenever one of its windows gains the focus or the pointer, and would let go of a
-// modifier pressed only through SendInput in the middle of the chord. The other keys go
-// through SendInput: without a window manager, xdotool's keys reach a Wine window only
-// while X gives it the focus, which an unmanaged panel never gets.
+// and released before the next. Ctrl, Shift and Alt are held on the X keyboard (a
+// modifier pressed only through SendInput could be let go in the middle of the chord);
+// the other keys go through SendInput: without a window manager, xdotool's keys reach a
+// Wine window only while X gives it the focus, which an unmanaged panel never gets.
 int Key(const std::string& keys) {
     struct Name {
         const char* name;
@@ -74,7 +72,6 @@ int Key(const std::string& keys) {
         {"End", VK_END, nullptr},     {"Next", VK_NEXT, nullptr},     {"Prior", VK_PRIOR, nullptr},
         {"Menu", VK_APPS, nullptr},   {"F10", VK_F10, nullptr},
     };
-    auto held = [](WORD vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; };
     size_t from = 0;
     while (from < keys.size()) {
         size_t end = keys.find(' ', from);
@@ -99,29 +96,11 @@ int Key(const std::string& keys) {
                 return 1;
             k = plus + 1;
         }
-        for (const Name* m : modifiers) {
-            if (Xdotool(std::string("keydown ") + m->xname) != 0) return 1;
-            if (!WaitFor([&] { return held(m->vk); })) return 2;
-        }
-        std::vector<INPUT> in;
-        for (WORD vk : chord) {
-            INPUT i{};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = vk;
-            in.push_back(i);
-        }
-        for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
-            INPUT i{};
-            i.type = INPUT_KEYBOARD;
-            i.ki.wVk = *it;
-            i.ki.dwFlags = KEYEVENTF_KEYUP;
-            in.push_back(i);
-        }
-        if (!in.empty() && ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) != in.size()) return 1;
-        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-            if (Xdotool(std::string("keyup ") + (*it)->xname) != 0) return 1;
-            if (!WaitFor([&] { return !held((*it)->vk); })) return 3;
-        }
+        for (const Name* m : modifiers)
+            if (!XKey(m->xname, m->vk, true)) return 2;
+        if (!PressKeys(chord)) return 1;
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+            if (!XKey((*it)->xname, (*it)->vk, false)) return 3;
         from = end + 1;
     }
     return 0;

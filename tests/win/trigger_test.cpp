@@ -84,15 +84,9 @@ protected:
     // system has it: the key goes to the window with the focus, the click to the one
     // under the pointer, and two programs need not take their input in order.
     std::pair<int, int> ReachedWith(const std::vector<Key>& keys, const std::string& actions) {
-        for (const Key& k : keys) {
-            EXPECT_EQ(Xdotool(std::string("keydown ") + k.name), 0);
-            EXPECT_TRUE(WaitFor([&] { return (::GetAsyncKeyState(k.vk) & 0x8000) != 0; })) << k.name << " down";
-        }
+        for (const Key& k : keys) EXPECT_TRUE(XKey(k.name, k.vk, true)) << k.name << " down";
         const std::pair reached = Reached(actions);
-        for (const Key& k : keys) {
-            EXPECT_EQ(Xdotool(std::string("keyup ") + k.name), 0);
-            EXPECT_TRUE(WaitFor([&] { return (::GetAsyncKeyState(k.vk) & 0x8000) == 0; })) << k.name << " up";
-        }
+        for (const Key& k : keys) EXPECT_TRUE(XKey(k.name, k.vk, false)) << k.name << " up";
         return reached;
     }
 };
