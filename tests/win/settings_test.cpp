@@ -383,6 +383,9 @@ TEST_F(SettingsWindow, StripDragEndsWithItsReleaseWhereverItCameAndTheCloseBoxCl
         } else {
             ASSERT_EQ(Xdotool("mouseup 1"), 0);
         }
+        // The release reaches the system through whichever program got it, the moves below
+        // through the settings window: they must not overtake it.
+        ASSERT_TRUE(WaitFor([] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; })) << c.name << ": released";
         // Back over the strip without a button, along it, then a key that changes the page.
         const std::wstring page = ShownSettingsPage(settings);
         ASSERT_EQ(Xdotool("mousemove " + at(x + 20, y + 10) + " mousemove " + at(x + 60, y + 10) + " key Left"), 0);
