@@ -45,7 +45,7 @@ start() {
         root=$(bash "$here/x86-root.sh" ensure)
         bash "$here/x86-root.sh" mount "$project"
         wine=/usr/lib/wine/wine
-        wineserver=/usr/lib/wine/wineserver32
+        wineserver=$(bash "$here/x86-root.sh" server)
     fi
     cat >"$dir/env" <<EOT
 export WINEPREFIX="$dir/prefix"

@@ -5,6 +5,8 @@
 #                               emulator; prints the root's folder
 #   x86-root.sh mount DIR...    bind the system folders and each DIR (same path inside)
 #   x86-root.sh umount DIR...   undo those binds
+#   x86-root.sh server          the wineserver for the root's Wine, printed as its path
+#                               inside the root (see native_server)
 # The root is kept between runs; a second run skips the minutes of making it.
 set -euo pipefail
 root=${QB_X86_ROOT:-/var/cache/quillbank/i386-root}
@@ -43,6 +45,31 @@ umount_all() { # every mount below the root, deepest first
         while read -r m; do umount "$m" 2>/dev/null || umount -l "$m"; done
 }
 
+# The host's x86-64 wineserver, put into the root with the two files it links to. Under
+# emulation the 32-bit wineserver crashes or drops clients now and then when the machine
+# is busy; the 64-bit one runs natively and serves 32-bit clients (a 32-bit prefix), as on
+# any multiarch Debian. Only for the same Wine release: client and server must speak the
+# same protocol. Otherwise the root's own 32-bit server.
+native_server() {
+    local host_wine root_wine
+    host_wine=$(dpkg-query -W -f='${Version}' libwine:amd64 2>/dev/null || true)
+    root_wine=$(chroot "$root" dpkg-query -W -f='${Version}' libwine:i386 2>/dev/null || true)
+    if [ -z "$host_wine" ] || [ "$host_wine" != "$root_wine" ] || [ ! -x /usr/lib/wine/wineserver64 ]; then
+        echo "host Wine '$host_wine' is not the root's '$root_wine': the emulated wineserver serves it" >&2
+        rm -f "$root/usr/lib/wine/wineserver64"
+        echo /usr/lib/wine/wineserver32
+        return 0
+    fi
+    local interp=/lib64/ld-linux-x86-64.so.2 libc=/lib/x86_64-linux-gnu/libc.so.6
+    [ -e "$root/lib64" ] || ln -s usr/lib64 "$root/lib64"
+    mkdir -p "$root/usr/lib64" "$root/usr/lib/x86_64-linux-gnu"
+    local f
+    for f in "$interp" "$libc" /usr/lib/wine/wineserver64; do
+        cmp -s "$f" "$root$f" || install -m 755 "$(readlink -f "$f")" "$root$f"
+    done
+    echo /usr/lib/wine/wineserver64
+}
+
 ensure() {
     register_emulator
     [ -e "$root/.quillbank-ready" ] && { echo "$root"; return 0; }
@@ -73,5 +100,6 @@ mount)
     mount_system
     for d in "$@"; do bind "$d" "$root$d"; done ;;
 umount) umount_all ;;
+server) native_server ;;
 *) echo "unknown command $cmd" >&2; exit 2 ;;
 esac
