@@ -346,7 +346,9 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
+    case WM_CAPTURECHANGED:
         if (OnMouse) OnMouse(msg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+        if (msg == WM_CAPTURECHANGED) break;
         if (msg == WM_RBUTTONUP) break;  // the default turns it into WM_CONTEXTMENU
         return 0;
     case WM_LBUTTONDBLCLK:
@@ -433,7 +435,9 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
+    case WM_CAPTURECHANGED:
         if (OnMouse) OnMouse(msg, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+        if (msg == WM_CAPTURECHANGED) break;
         if (msg == WM_LBUTTONUP && OnClick) {
             RECT rc;
             ::GetClientRect(hwnd_, &rc);

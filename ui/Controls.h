@@ -74,7 +74,7 @@ public:
     void Create(HWND parent, const wchar_t* className, const std::wstring& text, int x, int y, int w, int h,
                 Frame frame, COLORREF color, bool visible = true);
     void SetColor(COLORREF color);
-    MouseHandler OnMouse;  // button presses, moves and releases on the panel itself
+    MouseHandler OnMouse;  // button presses, moves and releases on the panel itself, and the capture's loss
     std::function<void()> OnDoubleClick;
     // source: the window the menu was asked for on (a child button, or the panel itself).
     std::function<void(POINT screen, HWND source)> OnContextMenu;

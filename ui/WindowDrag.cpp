@@ -1,5 +1,7 @@
 #include "WindowDrag.h"
 
+#include <utility>
+
 #include "placement.h"
 
 namespace qb::ui {
@@ -30,12 +32,16 @@ void DragByPart::OnMouse(HWND window, HWND part, UINT msg, POINT pt, WPARAM keys
     case WM_RBUTTONUP:
         Cancel();
         break;
+    case WM_CAPTURECHANGED:
+        // Taken away (a window of the system's, another program): the drag ends here, as
+        // the system's own moves do, whatever the moves that were queued meanwhile carry.
+        dragging_ = false;
+        break;
     }
 }
 
 void DragByPart::Cancel() {
-    if (dragging_) ::ReleaseCapture();
-    dragging_ = false;
+    if (std::exchange(dragging_, false)) ::ReleaseCapture();
 }
 
 void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos) {

@@ -5,8 +5,9 @@
 
 namespace qb::ui {
 
-// Feed it the mouse messages of the part, in the part's coordinates; a left or right
-// button held down over the part drags the whole window.
+// Feed it the mouse messages of the part, in the part's coordinates, and its
+// WM_CAPTURECHANGED; a left or right button held down over the part drags the whole
+// window until it is released or the part loses the capture.
 class DragByPart {
 public:
     void OnMouse(HWND window, HWND part, UINT msg, POINT pt, WPARAM keys);

@@ -100,10 +100,11 @@ TEST_F(ItemEditor, ShowsTheStoredValuesAndTheFileInformation) {
     EXPECT_EQ(r.right - r.left, 3 * 34);
     EXPECT_EQ(r.bottom - r.top, 32);
     EXPECT_EQ(T(kIdPaintBox1), L"0");
-    EXPECT_TRUE(IsReddish(ScreenPixel(C(kIdPaintBox1), 16, 16))) << "the preview shows icon 0";
-    EXPECT_TRUE(IsReddish(ScreenPixel(strip, 16, 16)));
-    EXPECT_TRUE(IsGreenish(ScreenPixel(strip, 34 + 16, 16)));
-    EXPECT_TRUE(IsBluish(ScreenPixel(strip, 68 + 16, 16)));
+    // What is painted reaches the screen after the windows say so: wait for it.
+    EXPECT_TRUE(WaitFor([&] { return IsReddish(ScreenPixel(C(kIdPaintBox1), 16, 16)); })) << "the preview shows icon 0";
+    EXPECT_TRUE(WaitFor([&] { return IsReddish(ScreenPixel(strip, 16, 16)); }));
+    EXPECT_TRUE(WaitFor([&] { return IsGreenish(ScreenPixel(strip, 34 + 16, 16)); }));
+    EXPECT_TRUE(WaitFor([&] { return IsBluish(ScreenPixel(strip, 68 + 16, 16)); }));
 
     // The window: 251 x 367, no caption, centred, opaque, with the strip's title and glyph.
     RECT client;
@@ -296,7 +297,7 @@ TEST_F(ItemEditor, StripClicksChooseByColumnsOf34Pixels) {
         PostMouseClick(C(kIdImage1), x, 16);
         EXPECT_TRUE(WaitPreview(index)) << "x " << x << " chose " << N(T(kIdPaintBox1));
     }
-    EXPECT_TRUE(IsBluish(ScreenPixel(C(kIdPaintBox1), 16, 16)));
+    EXPECT_TRUE(WaitFor([&] { return IsBluish(ScreenPixel(C(kIdPaintBox1), 16, 16)); })) << "the preview shows icon 2";
     PostClick(C(kIdBtnOk));
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(Exit()[0].IconIndex, 2);
