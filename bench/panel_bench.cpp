@@ -117,8 +117,23 @@ struct Started {
     SIZE_T privateBytes = 0, privateAfterTrim = 0;
 };
 
-// Starts the panel in a fresh folder and waits until its window is visible.
-Started StartPanel(const std::wstring& dist, const std::wstring& folder,
+int ButtonWindows(HWND panel) {
+    int n = 0;
+    EnumChildWindows(
+        panel,
+        [](HWND w, LPARAM count) {
+            wchar_t name[32];
+            if (GetClassNameW(w, name, 32) && std::wstring(name) == L"TMySpeedButton") ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+// Starts the panel in a fresh folder and waits until its window is visible; its memory
+// is read once it has settled: every button made (tabs not shown are made in idle time,
+// icons read after the first paint) and nothing left to do.
+Started StartPanel(const std::wstring& dist, const std::wstring& folder, int buttons,
                    const std::function<std::string(const std::wstring&)>& settings) {
     CopyFolder(dist, folder);
     WriteFile(folder + L"\\qbsettings.dat", settings(folder));
@@ -136,6 +151,7 @@ Started StartPanel(const std::wstring& dist, const std::wstring& folder,
         Sleep(1);
     }
     r.seconds = Now() - t0;
+    while (ButtonWindows(w) < buttons && Now() - t0 < 60) Sleep(10);
     WaitForInputIdle(pi.hProcess, 10000);
     PROCESS_MEMORY_COUNTERS pmc{};
     GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
@@ -162,12 +178,12 @@ void StartUp(const std::wstring& dist) {
     for (int round = 0; round < 3; ++round) {
         const std::wstring base = std::wstring(tmp) + L"qbbench" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                                   std::to_wstring(round);
-        lastEmpty = StartPanel(dist, base + L"e", [](const std::wstring&) { return SettingsWith(1, 0); });
+        lastEmpty = StartPanel(dist, base + L"e", 0, [](const std::wstring&) { return SettingsWith(1, 0); });
         empty.push_back(lastEmpty.seconds);
-        lastFull = StartPanel(dist, base + L"f", [](const std::wstring& f) { return SettingsWith(10, 100, false, f); });
+        lastFull = StartPanel(dist, base + L"f", 1000, [](const std::wstring& f) { return SettingsWith(10, 100, false, f); });
         full.push_back(lastFull.seconds);
         links.push_back(
-            StartPanel(dist, base + L"l", [](const std::wstring&) { return SettingsWith(10, 100, true); }).seconds);
+            StartPanel(dist, base + L"l", 1000, [](const std::wstring&) { return SettingsWith(10, 100, true); }).seconds);
     }
     char note[96];
     snprintf(note, sizeof(note), "ratio to an empty settings file: %.2f", Median(full) / Median(empty));
@@ -175,13 +191,13 @@ void StartUp(const std::wstring& dist) {
         std::string(note) + "; 1,000 files, each with its own icon (goal: at most 1.5)");
     Row("start-up to visible panel, empty settings file", Median(empty) * 1e3, "ms");
     Row("start-up, 1,000 link buttons (one shared icon)", Median(links) * 1e3, "ms");
-    Row("working set after start, 1,000 buttons", lastFull.workingSet / 1024.0, "KiB");
+    Row("working set, all 1,000 buttons made and idle", lastFull.workingSet / 1024.0, "KiB");
     Row("working set after the trim, 1,000 buttons", lastFull.afterTrim / 1024.0, "KiB");
     Row("working set after start, empty", lastEmpty.workingSet / 1024.0, "KiB");
     Row("working set, 1,000 buttons minus empty",
         (static_cast<double>(lastFull.workingSet) - static_cast<double>(lastEmpty.workingSet)) / 1024.0, "KiB",
         "goal: at most 5,120 KiB");
-    Row("private bytes after start, 1,000 buttons", lastFull.privateBytes / 1024.0, "KiB");
+    Row("private bytes, all 1,000 buttons made and idle", lastFull.privateBytes / 1024.0, "KiB");
     Row("private bytes after the trim, 1,000 buttons", lastFull.privateAfterTrim / 1024.0, "KiB");
     Row("private bytes after start, empty", lastEmpty.privateBytes / 1024.0, "KiB");
 }

@@ -74,6 +74,13 @@ std::wstring InUseFile(const IconSource& s) {
     return {};
 }
 
+// Shown until a button's own icon is read.
+HICON Placeholder(int size) {
+    return size == ::GetSystemMetrics(SM_CXICON)
+               ? ::LoadIconW(nullptr, IDI_APPLICATION)
+               : static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, LR_SHARED));
+}
+
 }  // namespace
 
 bool MayBeSlow(const IconSource& s) {
@@ -216,6 +223,18 @@ struct IconCache::Batch {
         }
     }
 
+    // A few threads take sources while the caller goes on.
+    void Start() {
+        SYSTEM_INFO si{};
+        ::GetSystemInfo(&si);
+        const size_t threads = std::min<size_t>({si.dwNumberOfProcessors, 4, Entries.size() / 2});
+        for (size_t i = 0; i < threads; ++i) {
+            ui::UniqueHandle t(::CreateThread(nullptr, 0, &Batch::Run, this, 0, nullptr));
+            if (!t) break;  // the rest is read when settled
+            Threads.push_back(std::move(t));
+        }
+    }
+
     void Join() {
         for (auto& t : Threads) ::WaitForSingleObject(t.get(), INFINITE);
         Threads.clear();
@@ -270,15 +289,22 @@ IconCache::Key IconCache::KeyOf(const IconSource& s, int size) {
                link, size};
 }
 
-std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) {
+std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size, bool later) {
     const Key key = KeyOf(s, size);
     auto& slot = icons_[key];
-    if (auto icon = slot.lock()) return icon;
+    if (auto icon = slot.lock()) {
+        if (icon->deferred_ && !later) ReadDeferred({s}, size);  // wanted now after all
+        return icon;
+    }
     if (batch_) SettleBatch();
     std::shared_ptr<CachedIcon> icon;
     if (auto it = prefetched_.find(key); it != prefetched_.end()) {
         icon = std::move(it->second);
         prefetched_.erase(it);
+    } else if (later && (!FileRead(s, true).empty() || !FileRead(s, false).empty())) {
+        icon = std::make_shared<CachedIcon>(Placeholder(size), true, true);
+        icon->deferred_ = true;
+        deferred_.push_back({icon, s, size});
     } else {
         icon = Make(s, size, MayBeSlow(s), nullptr);
     }
@@ -291,11 +317,7 @@ std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) 
 std::shared_ptr<CachedIcon> IconCache::Make(const IconSource& s, int size, bool slow, const ResolvedIcon* read) {
     // Where no thread can be had, a slow read is done here: late, but the icon is right.
     if (slow && StartWorker()) {
-        HICON placeholder = size == ::GetSystemMetrics(SM_CXICON)
-                                ? ::LoadIconW(nullptr, IDI_APPLICATION)
-                                : static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size,
-                                                                  LR_SHARED));
-        auto icon = std::make_shared<CachedIcon>(placeholder, true, true);
+        auto icon = std::make_shared<CachedIcon>(Placeholder(size), true, true);
         Queue(icon, s, size);
         return icon;
     }
@@ -319,14 +341,7 @@ void IconCache::Prefetch(const std::vector<IconSource>& sources, int size) {
         if (taken.insert(key).second) batch->Entries.push_back({std::move(key), s, size});
     }
     if (batch->Entries.size() < 2) return;  // Get reads one as fast
-    SYSTEM_INFO si{};
-    ::GetSystemInfo(&si);
-    const size_t threads = std::min<size_t>({si.dwNumberOfProcessors, 4, batch->Entries.size() / 2});
-    for (size_t i = 0; i < threads; ++i) {
-        ui::UniqueHandle t(::CreateThread(nullptr, 0, &Batch::Run, batch.get(), 0, nullptr));
-        if (!t) break;  // the rest is read when settled
-        batch->Threads.push_back(std::move(t));
-    }
+    batch->Start();
     batch_ = std::move(batch);
 }
 
@@ -340,6 +355,52 @@ void IconCache::SettleBatch() {
         const ResolvedIcon read{e.Icon, e.Shared};
         prefetched_[e.Id] = Make(e.Source, e.Size, e.Slow, e.Slow ? nullptr : &read);
         e.Icon = nullptr;  // the cache's now
+    }
+}
+
+void IconCache::ReadDeferred(const std::vector<IconSource>& sources, int size) {
+    std::set<Key> keys;
+    for (const IconSource& s : sources) keys.insert(KeyOf(s, size));
+    std::vector<std::shared_ptr<CachedIcon>> wanted;
+    Batch batch;
+    std::vector<Deferred> left;
+    for (Deferred& d : deferred_) {
+        auto icon = d.Icon.lock();
+        if (!icon) continue;  // on no button any more
+        Key key = KeyOf(d.Source, d.Size);
+        if (!keys.count(key)) {
+            left.push_back(std::move(d));
+            continue;
+        }
+        icon->deferred_ = false;
+        wanted.push_back(std::move(icon));
+        batch.Entries.push_back({std::move(key), d.Source, d.Size});
+    }
+    deferred_ = std::move(left);
+    if (wanted.empty()) return;
+    batch.Start();
+    batch.Work();
+    batch.Join();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        Batch::Entry& e = batch.Entries[i];
+        CachedIcon& icon = *wanted[i];
+        if (e.Done && !e.Slow) {
+            icon.Arrive(e.Icon, e.Shared);
+            e.Icon = nullptr;  // the cache's now
+            // A file another program holds gave only the fallback: read again once free.
+            if (e.Shared && !InUseFile(e.Source).empty() && StartWorker()) {
+                icon.pending_ = true;
+                Queue(wanted[i], e.Source, e.Size);
+            }
+        } else if (StartWorker()) {  // slow after all: the worker reads it
+            Queue(wanted[i], e.Source, e.Size);
+            continue;
+        } else {
+            const ResolvedIcon r = ResolveIcon(e.Source.Target, e.Source.IconFile, e.Source.Kind, e.Source.IconIndex,
+                                               e.Size);
+            icon.Arrive(r.Icon, r.Shared);
+        }
+        if (OnArrived) OnArrived(icon);
     }
 }
 

@@ -36,6 +36,7 @@ public:
     CachedIcon& operator=(const CachedIcon&) = delete;
     HICON Handle() const { return icon_; }
     bool Pending() const { return pending_; }  // the placeholder is shown meanwhile
+    bool Deferred() const { return deferred_; }  // pending, and nothing reads it yet
 
 private:
     friend class IconCache;
@@ -43,6 +44,7 @@ private:
     HICON icon_;
     bool shared_;  // a system or resource icon, never destroyed
     bool pending_;
+    bool deferred_ = false;
 };
 
 class IconCache {
@@ -54,7 +56,12 @@ public:
 
     // The icon of a source: the real one, or a placeholder that OnArrived later reports.
     // size: the side in pixels (the icons of one source at two sizes are two icons).
-    std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32);
+    // later: a source that reads a file gets the placeholder now and its icon at
+    // ReadDeferred, or at a Get that is not later.
+    std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32, bool later = false);
+    // Reads the icons of these sources that Get put off (a few threads at once), each
+    // reported by OnArrived.
+    void ReadDeferred(const std::vector<IconSource>& sources, int size);
     // Starts reading the icons of many sources at once on threads of their own while the
     // caller goes on (making the buttons); Get then waits for what they read. Nothing
     // that Get would not read is read, and slow sources still get their placeholder.
@@ -78,6 +85,12 @@ private:
     std::shared_ptr<CachedIcon> Make(const IconSource& source, int size, bool slow, const ResolvedIcon* read);
     void SettleBatch();
 
+    struct Deferred {
+        std::weak_ptr<CachedIcon> Icon;
+        IconSource Source;
+        int Size;
+    };
+    std::vector<Deferred> deferred_;  // put off by Get, until ReadDeferred
     std::map<Key, std::weak_ptr<CachedIcon>> icons_;
     std::map<uint64_t, std::weak_ptr<CachedIcon>> pending_;  // by job
     std::shared_ptr<Worker> worker_;  // shared with its thread, which may outlive the cache

@@ -71,6 +71,7 @@ Launcher::TabView Launcher::MakeTabView(uint64_t id, int index, const std::wstri
     TabView view;
     view.Id = id;
     view.Built = !deferBuild_;
+    view.IconsRead = !deferBuild_;
     view.Page = std::make_unique<ui::TMyPanel>();
     RECT area;
     ::GetClientRect(host_.ButtonArea, &area);
@@ -107,12 +108,13 @@ int Launcher::InsertTab(int index, const std::wstring& name) {
     return index;
 }
 
-void Launcher::SelectTab(int index) {
+void Launcher::SelectTab(int index, bool iconsLater) {
     if (!model_.ValidTab(index)) return;
     if (model_.ValidTab(activeTab_)) tabs_[activeTab_].Page->Show(false);
     activeTab_ = index;
     TabView& tab = tabs_[index];
-    BuildTab(index, true);
+    BuildTab(index, true, iconsLater);
+    if (!iconsLater) ReadTabIcons(index);
     tab.Page->Show(true);
     ::CheckMenuRadioItem(host_.TabMenu->Handle(), tab.MenuItem, tab.MenuItem, tab.MenuItem, MF_BYCOMMAND);
     // Only this tab's entry is checked: uncheck the others explicitly, they need not be adjacent.
@@ -179,7 +181,8 @@ void Launcher::SetIcon(int index) {
     auto it = items_.find(model_.Item(index).Id);
     if (it == items_.end() || !it->second.Button) return;
     const ButtonData& d = model_.Item(index).Data;
-    it->second.Icon = icons_.Get(SourceOf(d), IconSizeFor(Dpi()));
+    const bool later = !tabs_[static_cast<size_t>(model_.TabIndex(model_.Item(index).Tab))].IconsRead;
+    it->second.Icon = icons_.Get(SourceOf(d), IconSizeFor(Dpi()), later);
     it->second.Button->IconSide = IconSizeFor(Dpi());
     it->second.Button->SetIcon(it->second.Icon->Handle());
 }
@@ -189,12 +192,13 @@ void Launcher::IconArrived(const CachedIcon& icon) {
         if (view.Icon.get() == &icon && view.Button) view.Button->SetIcon(icon.Handle());
 }
 
-void Launcher::BuildTab(int tab, bool waited) {
+void Launcher::BuildTab(int tab, bool waited, bool iconsLater) {
     if (tabs_[tab].Built) return;
     tabs_[tab].Built = true;
+    tabs_[tab].IconsRead = waited && !iconsLater;
     const std::vector<int> items = model_.ItemsOfTab(tab);
     // The icons are read on other threads while the windows are made here.
-    if (waited) {
+    if (tabs_[tab].IconsRead) {
         std::vector<IconSource> sources;
         sources.reserve(items.size());
         for (int index : items) sources.push_back(SourceOf(model_.Item(index).Data));
@@ -203,6 +207,14 @@ void Launcher::BuildTab(int tab, bool waited) {
     for (int index : items) MakeButton(index);
     for (int index : items) SetIcon(index);
     icons_.DropPrefetched();
+}
+
+void Launcher::ReadTabIcons(int tab) {
+    if (!model_.ValidTab(tab) || !tabs_[tab].Built || tabs_[tab].IconsRead) return;
+    tabs_[tab].IconsRead = true;
+    std::vector<IconSource> sources;
+    for (int index : model_.ItemsOfTab(tab)) sources.push_back(SourceOf(model_.Item(index).Data));
+    icons_.ReadDeferred(sources, IconSizeFor(Dpi()));
 }
 
 bool Launcher::BuildNextTab() {

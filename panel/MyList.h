@@ -55,7 +55,11 @@ public:
     int AddTab(const std::wstring& name);
     // A tab at a place among the others (the shown tab stays shown).
     int InsertTab(int index, const std::wstring& name);
-    void SelectTab(int index);
+    // iconsLater: the tab's first paint waits for no icon file: its buttons show a
+    // placeholder until ReadShownIcons.
+    void SelectTab(int index, bool iconsLater = false);
+    // Reads the icons of the shown tab if they were put off.
+    void ReadShownIcons() { ReadTabIcons(activeTab_); }
     void RenameTab(int index, const std::wstring& name);
     void DeleteTab(int index);
     int AddItem(int tab, const std::wstring& target, uint8_t kind, const std::wstring& hint,
@@ -103,6 +107,7 @@ private:
         std::unique_ptr<ui::TMyPanel> Page;  // its text is the tab's name
         UINT MenuItem = 0;                   // its radio entry in the tab menu
         bool Built = true;                   // its buttons have their windows
+        bool IconsRead = true;  // its icons are read (until it is first shown, placeholders)
     };
     struct ItemView {
         std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made
@@ -115,7 +120,10 @@ private:
     void DropButton(uint64_t id);
     // waited: someone waits for the tab (it is being shown), so its icons are read on a
     // few threads at once; in idle time one thread is enough and costs no memory.
-    void BuildTab(int tab, bool waited);
+    // The icons of a tab are read when it is first shown: until then its buttons show a
+    // placeholder (icons are most of what a button costs).
+    void BuildTab(int tab, bool waited, bool iconsLater = false);
+    void ReadTabIcons(int tab);
     void SetIcon(int index);
     void IconArrived(const CachedIcon& icon);  // a slow icon replaces its placeholder
     void PlaceCells(int tab, int fromSlot);

@@ -360,7 +360,8 @@ void TfrmMain::StartUp() {
     LoadSettings();
     if (model_->TabCount() == 0) model_->AddTab(L"New");
     loading_ = false;
-    model_->SelectTab(0);
+    // The first paint waits for no icon file: the icons follow once the panel is up.
+    model_->SelectTab(0, /*iconsLater=*/true);
     SetOnTopValue(Opt.KeepOnTop);
     ApplyTrigger();
     ui::SetOpacity(hwnd_, Opt.PanelOpacity);
@@ -773,7 +774,10 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Timer();
         if (wParam == kTimerReport) ReportMissingWindows();
-        if (wParam == kTimerBuild && !model_->BuildNextTab()) ::KillTimer(hwnd_, kTimerBuild);
+        if (wParam == kTimerBuild) {
+            model_->ReadShownIcons();  // a timer comes after the first paint
+            if (!model_->BuildNextTab()) ::KillTimer(hwnd_, kTimerBuild);
+        }
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         if (wParam == kSaveTimer) SaveSoon();
         if (wParam == kTimerHold) HoldTimer();

@@ -30,16 +30,24 @@ std::string IconFile(uint32_t colour, size_t padTo = 0) {
     return b;
 }
 
-std::string Settings(const std::wstring& slowIcon, const std::wstring& quickIcon) {
+// Tabs of buttons, each a hint and the icon file it shows.
+using TabOfIcons = std::pair<std::string, std::vector<std::pair<std::string, std::wstring>>>;
+std::string Settings(const std::vector<TabOfIcons>& tabs) {
     auto narrow = [](const std::wstring& w) { return std::string(w.begin(), w.end()); };
     std::string s = "Quillbank Settings File\r\n\x04" "Application Settings\r\n236\r\n433\r\n255\r\nFALSE\r\nFALSE\r\n"
-                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n\x02\r\nIcons\r\n";
-    for (const auto& [hint, icon] : {std::pair{"slow", slowIcon}, std::pair{"quick", quickIcon}}) {
-        for (const std::string& line : {std::string("C:\\nowhere\\a.txt"), std::string("0"), std::string(hint),
-                                        narrow(icon), std::string("0"), std::string(), std::string(), std::string("1")})
-            s.append(line).append("\r\n");
+                    "145\r\n0\r\n7\r\nFALSE\r\nTRUE\r\n\x04" "Program List\r\n\x04" "Items List\r\n";
+    for (const auto& [name, buttons] : tabs) {
+        s.append("\x02\r\n").append(name).append("\r\n");
+        for (const auto& [hint, icon] : buttons)
+            for (const std::string& line : {std::string("C:\\nowhere\\a.txt"), std::string("0"), hint, narrow(icon),
+                                            std::string("0"), std::string(), std::string(), std::string("1")})
+                s.append(line).append("\r\n");
     }
     return s;
+}
+
+std::string Settings(const std::wstring& slowIcon, const std::wstring& quickIcon) {
+    return Settings({{"Icons", {{"slow", slowIcon}, {"quick", quickIcon}}}});
 }
 
 // How many pixels of the middle of a button have the colour.
@@ -98,4 +106,38 @@ TEST(SlowIcons, PanelShowsAndHidesWhileAnIconWaitsAndTheIconComesWhenTheFileIsFr
         EXPECT_EQ(PixelsOf(quickButton, kGreen), 64);
         EXPECT_EQ(panel.Close(), 0u);
     }
+}
+
+// The icons of a tab are read when it is first shown (until then its buttons hold a
+// placeholder): the shown tab's right after the panel is up, another's when it is chosen,
+// and an icon file shared with the shown tab is read once.
+TEST(SlowIcons, ATabShowsItsOwnIconsOnceChosen) {
+    TempDir icons;
+    const std::wstring red = icons / L"red.ico", green = icons / L"green.ico";
+    WriteBytes(red, IconFile(kRed));
+    WriteBytes(green, IconFile(kGreen));
+    Panel panel({}, [&](const TempDir& d) {
+        WriteBytes(d / L"qbsettings.dat", Settings({{"One", {{"g1", green}, {"g2", green}}},
+                                                    {"Two", {{"r", red}, {"g3", green}}}}));
+    });
+    ASSERT_TRUE(panel.Window());
+    std::vector<HWND> pages;
+    ASSERT_TRUE(WaitFor([&] {
+        pages = TabPages(panel.Window());
+        return pages.size() == 2 && Buttons(pages[0]).size() == 2 && Buttons(pages[1]).size() == 2;
+    })) << "every tab's buttons are made";
+    ASSERT_EQ(ShownTabPage(panel.Window()), pages[0]);
+    const auto one = Buttons(pages[0]);
+    for (const ButtonView& b : one) EXPECT_TRUE(WaitFor([&] { return PixelsOf(b.window, kGreen) == 64; })) << b.hint;
+
+    // The wheel over the panel goes on to the next tab.
+    RECT r;
+    ::GetWindowRect(panel.Window(), &r);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 40) + " " + std::to_string(r.top + 90) + " click 5"), 0);
+    ASSERT_TRUE(WaitFor([&] { return ShownTabPage(panel.Window()) == pages[1]; })) << "the wheel chose tab Two";
+    const auto two = Buttons(pages[1]);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_TRUE(WaitFor([&] { return PixelsOf(two[0].window, kRed) == 64; })) << "its own file's icon";
+    EXPECT_TRUE(WaitFor([&] { return PixelsOf(two[1].window, kGreen) == 64; })) << "the file it shares with tab One";
+    EXPECT_EQ(panel.Close(), 0u);
 }
