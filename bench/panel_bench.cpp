@@ -117,16 +117,15 @@ struct Started {
     SIZE_T privateBytes = 0, privateAfterTrim = 0;
 };
 
+BOOL CALLBACK CountButton(HWND w, LPARAM count) {
+    wchar_t name[32];
+    if (GetClassNameW(w, name, 32) && std::wstring(name) == L"TMySpeedButton") ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
 int ButtonWindows(HWND panel) {
     int n = 0;
-    EnumChildWindows(
-        panel,
-        [](HWND w, LPARAM count) {
-            wchar_t name[32];
-            if (GetClassNameW(w, name, 32) && std::wstring(name) == L"TMySpeedButton") ++*reinterpret_cast<int*>(count);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
+    EnumChildWindows(panel, CountButton, reinterpret_cast<LPARAM>(&n));
     return n;
 }
 
