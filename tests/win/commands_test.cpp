@@ -187,7 +187,7 @@ TEST(Commands, ButtonMenuStatesAndDelete) {
         std::vector<bool> greyed;
         EXPECT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3"), 0);
         HWND menu = nullptr;
-        if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return greyed;
+        if (!WaitFor([&] { return (menu = MenuReady(panel.Proc().Pid())) != nullptr; })) return greyed;
         EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);  // off the menu, which would light an entry
         for (const auto& row : MenuRows(menu)) greyed.push_back(row.grayed);
         EXPECT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);  // closes it
@@ -241,7 +241,7 @@ TEST(Commands, HotSpotsOpenTheirMenusAndHelp) {
         ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + x + 13) + " " + std::to_string(r.top + 32) +
                           " click 1"),
                   0);
-        ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) != nullptr; })) << "hot spot at " << x;
+        ASSERT_TRUE(WaitFor([&] { return MenuReady(panel.Proc().Pid()) != nullptr; })) << "hot spot at " << x;
         ASSERT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);
         ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
     }

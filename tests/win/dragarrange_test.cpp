@@ -282,7 +282,7 @@ TEST_F(DragArrange, ButtonDroppedOnATabsEntryOfTheTabMenuMovesThere) {
     ASSERT_TRUE(WaitFor([&] { return DragImageShown(panel); }));
     ASSERT_EQ(Xdotool("click 3"), 0);
     HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (menu = MenuReady(panel.Proc().Pid())) != nullptr; }));
     ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     // "Добавить закладку", "Удалить закладку", "Свойства закладки", "Tab", "Second".
     const std::vector<MenuRow> rows = MenuRows(menu);

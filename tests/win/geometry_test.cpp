@@ -214,7 +214,7 @@ TEST(Geometry, HotSpotActsOnItsWholeSquareAndNotBeyond) {
     for (const Point& p : points) {
         click(p.x, p.y);
         if (p.acts) {
-            EXPECT_TRUE(WaitFor([&] { return VisibleMenu(pid) != nullptr; })) << "(" << p.x << ", " << p.y << ")";
+            EXPECT_TRUE(WaitFor([&] { return MenuReady(pid) != nullptr; })) << "(" << p.x << ", " << p.y << ")";
             ASSERT_EQ(Xdotool("mousemove 1010 10 click 1"), 0);
             ASSERT_TRUE(WaitFor([&] { return VisibleMenu(pid) == nullptr; }));
         } else {

@@ -409,7 +409,7 @@ void ChooseFromPluginMenu(Panel& panel, int k, int n) {
                       spot + " click 1"),
               0);
     HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (menu = MenuReady(panel.Proc().Pid())) != nullptr; }));
     RECT m;
     ::GetWindowRect(menu, &m);
     const int y = m.top + (m.bottom - m.top) * (2 * k + 1) / (2 * n);
@@ -543,6 +543,14 @@ HWND VisibleMenu(DWORD pid) {
     return q.found;
 }
 
+HWND MenuReady(DWORD pid) {
+    const HWND menu = VisibleMenu(pid);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!menu || !::GetGUIThreadInfo(::GetWindowThreadProcessId(menu, nullptr), &info)) return nullptr;
+    return info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE) ? menu : nullptr;
+}
+
 
 namespace {
 // The entries of a menu picture taken at r.
@@ -618,7 +626,7 @@ HWND OpenMenuAt(DWORD pid, POINT at, int button, std::vector<MenuRow>& rows) {
                       std::to_string(button)),
               0);
     HWND menu = nullptr;
-    if (!WaitFor([&] { return (menu = VisibleMenu(pid)) != nullptr; })) return nullptr;
+    if (!WaitFor([&] { return (menu = MenuReady(pid)) != nullptr; })) return nullptr;
     EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
     rows = MenuRows(menu);
     return menu;

@@ -139,6 +139,9 @@ std::wstring EditText(HWND control);
 
 // The shown popup menu (#32768) of the process, if any.
 HWND VisibleMenu(DWORD pid);
+// The visible menu once its thread tracks it (in menu mode, with the capture): a click
+// outside a menu that is shown but not yet tracked would not close it.
+HWND MenuReady(DWORD pid);
 
 // The entries of a shown menu as drawn on the screen, top to bottom (separators are not
 // entries): the screen row of the middle of each and whether it is drawn greyed. Another

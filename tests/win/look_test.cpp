@@ -111,7 +111,7 @@ protected:
                           std::to_string(button)),
                   0);
         HWND menu = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (menu = VisibleMenu(pid)) != nullptr; })) << Narrow(name);
+        EXPECT_TRUE(WaitFor([&] { return (menu = MenuReady(pid)) != nullptr; })) << Narrow(name);
         if (!menu) return nullptr;
         PointerAway();  // an entry under the pointer is drawn highlighted
         Shot(menu, name);

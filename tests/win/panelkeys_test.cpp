@@ -257,7 +257,7 @@ TEST(PanelKeys, EnterAndSpaceOpenTheFocusedButtonAndMenuKeysOpenItsMenu) {
     for (const char* keys : {"Menu", "shift+F10"}) {
         ASSERT_EQ(Key(keys), 0);
         HWND menu = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu(pid)) != nullptr; })) << keys << " opens the menu";
+        ASSERT_TRUE(WaitFor([&] { return (menu = MenuReady(pid)) != nullptr; })) << keys << " opens the menu";
         RECT m, button;
         ::GetWindowRect(menu, &m);
         ::GetWindowRect(b[1], &button);

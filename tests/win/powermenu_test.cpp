@@ -168,7 +168,7 @@ protected:
         EXPECT_EQ(Xdotool("mousemove " + std::to_string(r.left + 67) + " " + std::to_string(r.top + 32) + " click 1"),
                   0);
         HWND menu = nullptr;
-        if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return nullptr;
+        if (!WaitFor([&] { return (menu = MenuReady(panel.Proc().Pid())) != nullptr; })) return nullptr;
         RECT m;
         ::GetWindowRect(menu, &m);
         EXPECT_EQ(Xdotool("mousemove " + std::to_string(m.right + 30) + " " + std::to_string(m.bottom + 30)), 0);

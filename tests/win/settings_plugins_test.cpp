@@ -133,7 +133,7 @@ protected:
     std::vector<MenuRow> RightClickMenu(const POINT& at) {
         EXPECT_EQ(Mouse(at, "click 3"), 0);
         HWND menu = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (menu = VisibleMenu(Pid())) != nullptr; })) << "no menu";
+        EXPECT_TRUE(WaitFor([&] { return (menu = MenuReady(Pid())) != nullptr; })) << "no menu";
         if (!menu) return {};
         RECT m;
         ::GetWindowRect(menu, &m);
@@ -346,7 +346,7 @@ TEST_F(SettingsPlugins, ScanStopsTheRunningOneRebuildsListAndBothMenusAndStartsN
     ASSERT_EQ(Xdotool("mousemove 700 80"), 0);
     ::PostMessageW(panel->Window(), kTrayNotify, 0, WM_RBUTTONUP);
     HWND tray = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (tray = VisibleMenu(Pid())) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (tray = MenuReady(Pid())) != nullptr; }));
     RECT t;
     ::GetWindowRect(tray, &t);
     ASSERT_EQ(Mouse(POINT{t.left - 20, t.top - 20}, ""), 0);

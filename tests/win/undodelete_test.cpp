@@ -46,7 +46,7 @@ std::vector<MenuRow> OpenTabMenu(Panel& panel) {
     ::GetWindowRect(panel.Window(), &r);
     EXPECT_EQ(Xdotool("mousemove " + std::to_string(r.left + 40) + " " + std::to_string(r.top + 71) + " click 3"), 0);
     HWND menu = nullptr;
-    if (!WaitFor([&] { return (menu = VisibleMenu(panel.Proc().Pid())) != nullptr; })) return {};
+    if (!WaitFor([&] { return (menu = MenuReady(panel.Proc().Pid())) != nullptr; })) return {};
     EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
     return MenuRows(menu);
 }
