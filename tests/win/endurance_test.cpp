@@ -226,7 +226,8 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
             auto b = Buttons(ShownTabPage(panel.Window()));
             return b.size() == 1 && b[0].hint == L"Link " + std::to_wstring(i);
         }));
-        ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {program}));
+        void* record = nullptr;
+        ASSERT_TRUE(DropFiles(panel.Window(), panel.Proc().Pid(), {program}, &record));
         // The new button is seen only in its cell, beside the link: one seen for a moment
         // at the page's corner would come first in cell order, and the deletes below would
         // hit the link twice.
@@ -239,6 +240,9 @@ TEST(Endurance, AddEditAndDeleteButtonsAndTabs) {
         const HWND tool = two[1].window;
         command(qb::kCmdDeleteButton, tool);
         command(qb::kCmdDeleteButton, buttons[0].window);
+        // The drop's page is the test's own (one per cycle, counted in the panel's private
+        // memory); a sent command is handled after the drop, so the panel is done with it.
+        FreeDropRecord(panel.Proc().Pid(), record);
         const auto left = Buttons(ShownTabPage(panel.Window()));
         std::wstring what;
         for (const auto& b : left) what += L"\"" + b.hint + L"\" tag " + std::to_wstring(b.tag) + L"; ";

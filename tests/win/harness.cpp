@@ -660,7 +660,7 @@ RECT RectIn(HWND window, HWND reference) {
     return r;
 }
 
-bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files) {
+bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files, void** record) {
     struct DropHeader {  // DROPFILES
         DWORD pFiles;
         POINT pt;
@@ -683,7 +683,15 @@ bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files) {
     void* remote = ::VirtualAllocEx(proc, nullptr, buf.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     const bool ok = remote && ::WriteProcessMemory(proc, remote, buf.data(), buf.size(), nullptr);
     ::CloseHandle(proc);
+    if (record) *record = remote;
     return ok && ::PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+void FreeDropRecord(DWORD pid, void* record) {
+    HANDLE proc = ::OpenProcess(PROCESS_VM_OPERATION, FALSE, pid);
+    if (!proc) return;
+    ::VirtualFreeEx(proc, record, 0, MEM_RELEASE);
+    ::CloseHandle(proc);
 }
 
 bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs) {

@@ -214,7 +214,10 @@ void ChooseFromPluginMenu(Panel& panel, int k, int n);
 
 // Hands files to a window as the shell's drop does: the drop record is built in the
 // receiving process, then WM_DROPFILES is posted.
-bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files);
+bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files, void** record = nullptr);
+// Frees a drop record DropFiles made in the process, once the process is done with it
+// (its DragFinish cannot free memory made by another process).
+void FreeDropRecord(DWORD pid, void* record);
 
 // A message box (#32770) of the process, its text, and closing it with OK.
 HWND FindMessageBox(DWORD pid);
