@@ -75,7 +75,7 @@ std::wstring InUseFile(const IconSource& s) {
 }
 
 // Shown until a button's own icon is read.
-HICON Placeholder(int size) {
+HICON PlaceholderIcon(int size) {
     return size == ::GetSystemMetrics(SM_CXICON)
                ? ::LoadIconW(nullptr, IDI_APPLICATION)
                : static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, LR_SHARED));
@@ -175,76 +175,9 @@ struct IconCache::Worker {
     }
 };
 
-// Icons read at once by a few threads, each taking the next source not yet taken.
-struct IconCache::Batch {
-    struct Entry {
-        Key Id;
-        IconSource Source;
-        int Size = 0;
-        bool Done = false;
-        bool Slow = false;  // left to the worker, behind a placeholder
-        HICON Icon = nullptr;
-        bool Shared = false;
-    };
-    std::vector<Entry> Entries;
-    volatile LONG Next = 0;
-    std::vector<ui::UniqueHandle> Threads;
-
-    Batch() = default;
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-    ~Batch() {
-        Join();
-        for (Entry& e : Entries)
-            if (e.Icon && !e.Shared) ::DestroyIcon(e.Icon);
-    }
-
-    static DWORD WINAPI Run(void* p) {
-        const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the shell's icons need it
-        static_cast<Batch*>(p)->Work();
-        if (SUCCEEDED(com)) ::CoUninitialize();
-        return 0;
-    }
-
-    void Work() {
-        for (LONG i; (i = ::InterlockedIncrement(&Next) - 1) < static_cast<LONG>(Entries.size());) {
-            Entry& e = Entries[static_cast<size_t>(i)];
-            try {
-                e.Slow = MayBeSlow(e.Source);
-                if (!e.Slow) {
-                    const ResolvedIcon r = ResolveIcon(e.Source.Target, e.Source.IconFile, e.Source.Kind,
-                                                       e.Source.IconIndex, e.Size);
-                    e.Icon = r.Icon;
-                    e.Shared = r.Shared;
-                }
-                e.Done = true;
-            } catch (...) {  // left to Get, which reads it again
-            }
-        }
-    }
-
-    // A few threads take sources while the caller goes on.
-    void Start() {
-        SYSTEM_INFO si{};
-        ::GetSystemInfo(&si);
-        const size_t threads = std::min<size_t>({si.dwNumberOfProcessors, 4, Entries.size() / 2});
-        for (size_t i = 0; i < threads; ++i) {
-            ui::UniqueHandle t(::CreateThread(nullptr, 0, &Batch::Run, this, 0, nullptr));
-            if (!t) break;  // the rest is read when settled
-            Threads.push_back(std::move(t));
-        }
-    }
-
-    void Join() {
-        for (auto& t : Threads) ::WaitForSingleObject(t.get(), INFINITE);
-        Threads.clear();
-    }
-};
-
 IconCache::IconCache() = default;
 
 IconCache::~IconCache() {
-    batch_.reset();
     if (!worker_) return;
     ::AcquireSRWLockExclusive(&worker_->Lock);
     worker_->Stop = true;
@@ -289,124 +222,41 @@ IconCache::Key IconCache::KeyOf(const IconSource& s, int size) {
                link, size};
 }
 
-std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size, bool later) {
-    const Key key = KeyOf(s, size);
-    auto& slot = icons_[key];
-    if (auto icon = slot.lock()) {
-        if (icon->deferred_ && !later) ReadDeferred({s}, size);  // wanted now after all
-        return icon;
-    }
-    if (batch_) SettleBatch();
-    std::shared_ptr<CachedIcon> icon;
-    if (auto it = prefetched_.find(key); it != prefetched_.end()) {
-        icon = std::move(it->second);
-        prefetched_.erase(it);
-    } else if (later && (!FileRead(s, true).empty() || !FileRead(s, false).empty())) {
-        icon = std::make_shared<CachedIcon>(Placeholder(size), true, true);
-        icon->deferred_ = true;
-        deferred_.push_back({icon, s, size});
-    } else {
-        icon = Make(s, size, MayBeSlow(s), nullptr);
-    }
+std::shared_ptr<const CachedIcon> IconCache::Get(const IconSource& s, int size) {
+    auto& slot = icons_[KeyOf(s, size)];
+    if (auto icon = slot.lock()) return icon;
+    auto icon = Make(s, size);
     slot = icon;
+    return icon;
+}
+
+std::shared_ptr<const CachedIcon> IconCache::Cached(const IconSource& s, int size) const {
+    auto it = icons_.find(KeyOf(s, size));
+    return it == icons_.end() ? nullptr : it->second.lock();
+}
+
+std::shared_ptr<const CachedIcon> IconCache::Placeholder(int size) {
+    auto& icon = placeholders_[size];
+    if (!icon) icon = std::make_shared<CachedIcon>(PlaceholderIcon(size), true, true);
     return icon;
 }
 
 // The cache's icon for a source: a placeholder for a slow one (read by the worker), or
 // what was read, which is read again later when the file was held by another program.
-std::shared_ptr<CachedIcon> IconCache::Make(const IconSource& s, int size, bool slow, const ResolvedIcon* read) {
+std::shared_ptr<CachedIcon> IconCache::Make(const IconSource& s, int size) {
     // Where no thread can be had, a slow read is done here: late, but the icon is right.
-    if (slow && StartWorker()) {
-        auto icon = std::make_shared<CachedIcon>(Placeholder(size), true, true);
+    if (MayBeSlow(s) && StartWorker()) {
+        auto icon = std::make_shared<CachedIcon>(PlaceholderIcon(size), true, true);
         Queue(icon, s, size);
         return icon;
     }
-    const ResolvedIcon r = read ? *read : ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex, size);
+    const ResolvedIcon r = ResolveIcon(s.Target, s.IconFile, s.Kind, s.IconIndex, size);
     // A file another program holds (a copy in progress) gave only the fallback: it is
     // read again once it is free.
     const bool wait = r.Shared && !InUseFile(s).empty() && StartWorker();
     auto icon = std::make_shared<CachedIcon>(r.Icon, r.Shared, wait);
     if (wait) Queue(icon, s, size);
     return icon;
-}
-
-void IconCache::Prefetch(const std::vector<IconSource>& sources, int size) {
-    if (batch_) SettleBatch();
-    auto batch = std::make_unique<Batch>();
-    std::set<Key> taken;
-    for (const IconSource& s : sources) {
-        Key key = KeyOf(s, size);
-        auto known = icons_.find(key);
-        if ((known != icons_.end() && !known->second.expired()) || prefetched_.count(key)) continue;
-        if (taken.insert(key).second) batch->Entries.push_back({std::move(key), s, size});
-    }
-    if (batch->Entries.size() < 2) return;  // Get reads one as fast
-    batch->Start();
-    batch_ = std::move(batch);
-}
-
-// Waits for the batch, reading along, and keeps what was read until Get asks for it.
-void IconCache::SettleBatch() {
-    std::unique_ptr<Batch> batch = std::move(batch_);
-    batch->Work();
-    batch->Join();
-    for (Batch::Entry& e : batch->Entries) {
-        if (!e.Done) continue;
-        const ResolvedIcon read{e.Icon, e.Shared};
-        prefetched_[e.Id] = Make(e.Source, e.Size, e.Slow, e.Slow ? nullptr : &read);
-        e.Icon = nullptr;  // the cache's now
-    }
-}
-
-void IconCache::ReadDeferred(const std::vector<IconSource>& sources, int size) {
-    std::set<Key> keys;
-    for (const IconSource& s : sources) keys.insert(KeyOf(s, size));
-    std::vector<std::shared_ptr<CachedIcon>> wanted;
-    Batch batch;
-    std::vector<Deferred> left;
-    for (Deferred& d : deferred_) {
-        auto icon = d.Icon.lock();
-        if (!icon) continue;  // on no button any more
-        Key key = KeyOf(d.Source, d.Size);
-        if (!keys.count(key)) {
-            left.push_back(std::move(d));
-            continue;
-        }
-        icon->deferred_ = false;
-        wanted.push_back(std::move(icon));
-        batch.Entries.push_back({std::move(key), d.Source, d.Size});
-    }
-    deferred_ = std::move(left);
-    if (wanted.empty()) return;
-    batch.Start();
-    batch.Work();
-    batch.Join();
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        Batch::Entry& e = batch.Entries[i];
-        CachedIcon& icon = *wanted[i];
-        if (e.Done && !e.Slow) {
-            icon.Arrive(e.Icon, e.Shared);
-            e.Icon = nullptr;  // the cache's now
-            // A file another program holds gave only the fallback: read again once free.
-            if (e.Shared && !InUseFile(e.Source).empty() && StartWorker()) {
-                icon.pending_ = true;
-                Queue(wanted[i], e.Source, e.Size);
-            }
-        } else if (StartWorker()) {  // slow after all: the worker reads it
-            Queue(wanted[i], e.Source, e.Size);
-            continue;
-        } else {
-            const ResolvedIcon r = ResolveIcon(e.Source.Target, e.Source.IconFile, e.Source.Kind, e.Source.IconIndex,
-                                               e.Size);
-            icon.Arrive(r.Icon, r.Shared);
-        }
-        if (OnArrived) OnArrived(icon);
-    }
-}
-
-void IconCache::DropPrefetched() {
-    if (batch_) SettleBatch();
-    prefetched_.clear();
 }
 
 void IconCache::Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& s, int size) {

@@ -36,7 +36,6 @@ public:
     CachedIcon& operator=(const CachedIcon&) = delete;
     HICON Handle() const { return icon_; }
     bool Pending() const { return pending_; }  // the placeholder is shown meanwhile
-    bool Deferred() const { return deferred_; }  // pending, and nothing reads it yet
 
 private:
     friend class IconCache;
@@ -44,7 +43,6 @@ private:
     HICON icon_;
     bool shared_;  // a system or resource icon, never destroyed
     bool pending_;
-    bool deferred_ = false;
 };
 
 class IconCache {
@@ -56,24 +54,16 @@ public:
 
     // The icon of a source: the real one, or a placeholder that OnArrived later reports.
     // size: the side in pixels (the icons of one source at two sizes are two icons).
-    // later: a source that reads a file gets the placeholder now and its icon at
-    // ReadDeferred, or at a Get that is not later.
-    std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32, bool later = false);
-    // Reads the icons of these sources that Get put off (a few threads at once), each
-    // reported by OnArrived.
-    void ReadDeferred(const std::vector<IconSource>& sources, int size);
-    // Starts reading the icons of many sources at once on threads of their own while the
-    // caller goes on (making the buttons); Get then waits for what they read. Nothing
-    // that Get would not read is read, and slow sources still get their placeholder.
-    void Prefetch(const std::vector<IconSource>& sources, int size);
-    // Lets go of what was read and not asked for.
-    void DropPrefetched();
+    std::shared_ptr<const CachedIcon> Get(const IconSource& source, int size = 32);
+    // The icon of a source if some button shows it already; null otherwise (nothing is read).
+    std::shared_ptr<const CachedIcon> Cached(const IconSource& source, int size) const;
+    // The one icon shown by buttons whose own icon is not read yet (it never arrives).
+    std::shared_ptr<const CachedIcon> Placeholder(int size);
     // Called on the thread that made the cache, once a pending icon has its real handle.
     std::function<void(const CachedIcon&)> OnArrived;
 
 private:
     struct Worker;
-    struct Batch;
     // The file and icon index, and what the fallbacks need when the file gives none; the size.
     using Key = std::tuple<std::wstring, int32_t, std::wstring, bool, int>;
     static Key KeyOf(const IconSource& source, int size);
@@ -81,21 +71,12 @@ private:
     void Arrived(uint64_t job, HICON icon, bool shared);
     bool StartWorker();
     void Queue(const std::shared_ptr<CachedIcon>& icon, const IconSource& source, int size);
-    // read: what a prefetch already read for it.
-    std::shared_ptr<CachedIcon> Make(const IconSource& source, int size, bool slow, const ResolvedIcon* read);
-    void SettleBatch();
+    std::shared_ptr<CachedIcon> Make(const IconSource& source, int size);
 
-    struct Deferred {
-        std::weak_ptr<CachedIcon> Icon;
-        IconSource Source;
-        int Size;
-    };
-    std::vector<Deferred> deferred_;  // put off by Get, until ReadDeferred
+    std::map<int, std::shared_ptr<CachedIcon>> placeholders_;  // by size
     std::map<Key, std::weak_ptr<CachedIcon>> icons_;
     std::map<uint64_t, std::weak_ptr<CachedIcon>> pending_;  // by job
     std::shared_ptr<Worker> worker_;  // shared with its thread, which may outlive the cache
-    std::unique_ptr<Batch> batch_;    // what Prefetch is reading
-    std::map<Key, std::shared_ptr<CachedIcon>> prefetched_;  // read, until Get takes them
     ui::UniqueWindow reply_;          // where the worker posts what it extracted
     uint64_t nextJob_ = 1;
 };

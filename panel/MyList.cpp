@@ -108,13 +108,16 @@ int Launcher::InsertTab(int index, const std::wstring& name) {
     return index;
 }
 
-void Launcher::SelectTab(int index, bool iconsLater) {
+void Launcher::SelectTab(int index) {
     if (!model_.ValidTab(index)) return;
     if (model_.ValidTab(activeTab_)) tabs_[activeTab_].Page->Show(false);
     activeTab_ = index;
     TabView& tab = tabs_[index];
-    BuildTab(index, true, iconsLater);
-    if (!iconsLater) ReadTabIcons(index);
+    BuildTab(index);
+    if (!tab.IconsRead) {
+        tab.IconsRead = true;
+        if (host_.IconsToRead) host_.IconsToRead();
+    }
     tab.Page->Show(true);
     ::CheckMenuRadioItem(host_.TabMenu->Handle(), tab.MenuItem, tab.MenuItem, tab.MenuItem, MF_BYCOMMAND);
     // Only this tab's entry is checked: uncheck the others explicitly, they need not be adjacent.
@@ -180,10 +183,15 @@ void Launcher::SetIcon(int index) {
     // An icon is only taken for a button that has its window.
     auto it = items_.find(model_.Item(index).Id);
     if (it == items_.end() || !it->second.Button) return;
-    const ButtonData& d = model_.Item(index).Data;
-    const bool later = !tabs_[static_cast<size_t>(model_.TabIndex(model_.Item(index).Tab))].IconsRead;
-    it->second.Icon = icons_.Get(SourceOf(d), IconSizeFor(Dpi()), later);
-    it->second.Button->IconSide = IconSizeFor(Dpi());
+    const int size = IconSizeFor(Dpi());
+    const IconSource source = SourceOf(model_.Item(index).Data);
+    // A tab not shown yet reads no file: its buttons show an icon read for another one,
+    // or the one placeholder they all share.
+    if (tabs_[static_cast<size_t>(model_.TabIndex(model_.Item(index).Tab))].IconsRead)
+        it->second.Icon = icons_.Get(source, size);
+    else if (!(it->second.Icon = icons_.Cached(source, size)))
+        it->second.Icon = icons_.Placeholder(size);
+    it->second.Button->IconSide = size;
     it->second.Button->SetIcon(it->second.Icon->Handle());
 }
 
@@ -192,35 +200,32 @@ void Launcher::IconArrived(const CachedIcon& icon) {
         if (view.Icon.get() == &icon && view.Button) view.Button->SetIcon(icon.Handle());
 }
 
-void Launcher::BuildTab(int tab, bool waited, bool iconsLater) {
+void Launcher::BuildTab(int tab) {
     if (tabs_[tab].Built) return;
     tabs_[tab].Built = true;
-    tabs_[tab].IconsRead = waited && !iconsLater;
     const std::vector<int> items = model_.ItemsOfTab(tab);
-    // The icons are read on other threads while the windows are made here.
-    if (tabs_[tab].IconsRead) {
-        std::vector<IconSource> sources;
-        sources.reserve(items.size());
-        for (int index : items) sources.push_back(SourceOf(model_.Item(index).Data));
-        icons_.Prefetch(sources, IconSizeFor(Dpi()));
-    }
     for (int index : items) MakeButton(index);
     for (int index : items) SetIcon(index);
-    icons_.DropPrefetched();
 }
 
-void Launcher::ReadTabIcons(int tab) {
-    if (!model_.ValidTab(tab) || !tabs_[tab].Built || tabs_[tab].IconsRead) return;
-    tabs_[tab].IconsRead = true;
-    std::vector<IconSource> sources;
-    for (int index : model_.ItemsOfTab(tab)) sources.push_back(SourceOf(model_.Item(index).Data));
-    icons_.ReadDeferred(sources, IconSizeFor(Dpi()));
+bool Launcher::ReadShownIcons() {
+    if (!model_.ValidTab(activeTab_) || !tabs_[activeTab_].IconsRead) return false;
+    const auto placeholder = icons_.Placeholder(IconSizeFor(Dpi()));
+    int read = 0;
+    for (int index : model_.ItemsOfTab(activeTab_)) {
+        auto it = items_.find(model_.Item(index).Id);
+        if (it == items_.end() || it->second.Icon != placeholder) continue;
+        if (read == kIconsPerRead) return true;
+        SetIcon(index);
+        ++read;
+    }
+    return false;
 }
 
 bool Launcher::BuildNextTab() {
     for (int t = 0; t < model_.TabCount(); ++t) {
         if (tabs_[t].Built) continue;
-        BuildTab(t, false);
+        BuildTab(t);
         return true;
     }
     return false;

@@ -32,6 +32,8 @@ struct PanelHost {
     std::function<void(HWND buttonOrPage, POINT screen)> PageMenu;
     // After every change of a tab or button.
     std::function<void()> Changed;
+    // The shown tab has icons to read: ReadShownIcons is wanted in idle time.
+    std::function<void()> IconsToRead;
     // A button is being dragged (it left the drag rectangle of its press); answers
     // whether the drag was taken over.
     std::function<bool(int tag, POINT pressScreen)> ButtonDragStarted;
@@ -55,11 +57,12 @@ public:
     int AddTab(const std::wstring& name);
     // A tab at a place among the others (the shown tab stays shown).
     int InsertTab(int index, const std::wstring& name);
-    // iconsLater: the tab's first paint waits for no icon file: its buttons show a
-    // placeholder until ReadShownIcons.
-    void SelectTab(int index, bool iconsLater = false);
-    // Reads the icons of the shown tab if they were put off.
-    void ReadShownIcons() { ReadTabIcons(activeTab_); }
+    // A tab shown for the first time reads no icon file before it is seen: its buttons
+    // show a placeholder until ReadShownIcons reads their icons.
+    void SelectTab(int index);
+    // Reads a few icons of the shown tab's buttons that still show the placeholder (the
+    // panel answers between two calls); whether any is left.
+    bool ReadShownIcons();
     void RenameTab(int index, const std::wstring& name);
     void DeleteTab(int index);
     int AddItem(int tab, const std::wstring& target, uint8_t kind, const std::wstring& hint,
@@ -107,7 +110,7 @@ private:
         std::unique_ptr<ui::TMyPanel> Page;  // its text is the tab's name
         UINT MenuItem = 0;                   // its radio entry in the tab menu
         bool Built = true;                   // its buttons have their windows
-        bool IconsRead = true;  // its icons are read (until it is first shown, placeholders)
+        bool IconsRead = true;  // shown once: its icons are read (until then, placeholders)
     };
     struct ItemView {
         std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made
@@ -118,12 +121,9 @@ private:
     void DropTabView(TabView& view);
     void MakeButton(int index);
     void DropButton(uint64_t id);
-    // waited: someone waits for the tab (it is being shown), so its icons are read on a
-    // few threads at once; in idle time one thread is enough and costs no memory.
-    // The icons of a tab are read when it is first shown: until then its buttons show a
-    // placeholder (icons are most of what a button costs).
-    void BuildTab(int tab, bool waited, bool iconsLater = false);
-    void ReadTabIcons(int tab);
+    // Its button windows. The icons of a tab are read once it is shown: until then its
+    // buttons share one placeholder (icons are most of what a button costs).
+    void BuildTab(int tab);
     void SetIcon(int index);
     void IconArrived(const CachedIcon& icon);  // a slow icon replaces its placeholder
     void PlaceCells(int tab, int fromSlot);
@@ -134,6 +134,8 @@ private:
     void Changed() {
         if (host_.Changed) host_.Changed();
     }
+
+    static constexpr int kIconsPerRead = 8;  // about 10 ms of reading, between two inputs
 
     PanelModel model_;
     std::vector<TabView> tabs_;  // in tab order, like the model's tabs

@@ -32,7 +32,7 @@ constexpr COLORREF kHeaderTop = RGB(214, 228, 247);
 constexpr COLORREF kHeaderBottom = RGB(255, 255, 255);
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT_PTR kTimerReport = 5;  // retries a report that could not be shown
-constexpr UINT_PTR kTimerBuild = 4;   // makes the windows of tabs not yet shown, in idle time
+constexpr UINT_PTR kTimerBuild = 4;   // reads the shown tab's icons, then makes the other tabs' windows, in idle time
 constexpr UINT WM_REPORTMISSING = WM_APP + 1;
 constexpr UINT WM_AFTERSHOW = WM_APP + 2;  // what a shown panel does once it is up
 constexpr UINT WM_PLUGINNOTIFY = 0x8504;
@@ -273,6 +273,10 @@ void TfrmMain::CreateControls() {
         menuButton_ = source;
         pmuButtons.Popup(hwnd_, pt.x, pt.y);
     };
+    host.IconsToRead = [this] {
+        // A timer's tick comes only when nothing else waits (at start, after the first paint).
+        if (!startingUp_) ::SetTimer(hwnd_, kTimerBuild, USER_TIMER_MINIMUM, nullptr);
+    };
     host.ButtonDragStarted = [this](int tag, POINT from) { return buttonDrag_ && buttonDrag_->Start(tag, from); };
     model_ = std::make_unique<Launcher>(std::move(host));
     buttonDrag_ = std::make_unique<ButtonDrag>(*model_, hwnd_, pnlActivePanel.Handle(), pmuPanels);
@@ -361,7 +365,7 @@ void TfrmMain::StartUp() {
     if (model_->TabCount() == 0) model_->AddTab(L"New");
     loading_ = false;
     // The first paint waits for no icon file: the icons follow once the panel is up.
-    model_->SelectTab(0, /*iconsLater=*/true);
+    model_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
     ApplyTrigger();
     ui::SetOpacity(hwnd_, Opt.PanelOpacity);
@@ -774,10 +778,9 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Timer();
         if (wParam == kTimerReport) ReportMissingWindows();
-        if (wParam == kTimerBuild) {
-            model_->ReadShownIcons();  // a timer comes after the first paint
-            if (!model_->BuildNextTab()) ::KillTimer(hwnd_, kTimerBuild);
-        }
+        // The shown tab's icons first, then the windows of the other tabs.
+        if (wParam == kTimerBuild && !model_->ReadShownIcons() && !model_->BuildNextTab())
+            ::KillTimer(hwnd_, kTimerBuild);
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         if (wParam == kSaveTimer) SaveSoon();
         if (wParam == kTimerHold) HoldTimer();
