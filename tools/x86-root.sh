@@ -46,8 +46,8 @@ umount_all() { # every mount below the root, deepest first
 }
 
 # The host's x86-64 wineserver, put into the root with the two files it links to. Under
-# emulation the 32-bit wineserver crashes or drops clients now and then when the machine
-# is busy; the 64-bit one runs natively and serves 32-bit clients (a 32-bit prefix), as on
+# emulation the 32-bit wineserver crashed now and then while a prefix was made on a busy
+# machine; the 64-bit one runs natively and serves 32-bit clients (a 32-bit prefix), as on
 # any multiarch Debian. Only for the same Wine release: client and server must speak the
 # same protocol. Otherwise the root's own 32-bit server.
 native_server() {

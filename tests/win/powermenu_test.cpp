@@ -282,14 +282,10 @@ TEST_F(PowerMenu, SleepEntriesFollowThePowerLibraryAsAskedAtStart) {
         ASSERT_EQ(rows.size(), 5u);
         EXPECT_EQ(rows[3].grayed, c.enabled != 3);
         EXPECT_EQ(rows[4].grayed, c.enabled != 4);
-        // The greyed entry does nothing; the enabled one makes its call.
+        // The greyed entry does nothing and leaves the menu open; the enabled one makes its
+        // call. The two clicks reach the menu in the order they were made.
         const int disabled = c.enabled == 3 ? 4 : 3;
         Choose(menu, rows[disabled]);
-        if (!WaitFor([&] { return VisibleMenu(panel->Proc().Pid()) != nullptr; }, 500)) {
-            menu = OpenPowerMenu(*panel, rows);
-            ASSERT_TRUE(menu);
-            ASSERT_EQ(rows.size(), 5u);
-        }
         Choose(menu, rows[c.enabled]);
         ASSERT_TRUE(WaitFor([&] { return !ReadBytes(powerLog()).empty(); }));
         EXPECT_EQ(Lines(ReadBytes(powerLog())), std::vector<std::string>{c.call});
