@@ -407,6 +407,8 @@ TEST_F(ItemEditor, FolderBrowsersStartAtTheFolderInTheBox) {
     EXPECT_NE(FindChild(browser, L"Static", [](const std::wstring& t) { return t == L"Выберите директорию"; }),
               nullptr)
         << "the browser's caption";
+    EXPECT_TRUE(WaitFor([&] { return FolderBrowserSelection(browser) == L"docs"; }))
+        << "selected: " << N(FolderBrowserSelection(browser));
     AcceptFolderBrowser(browser, L"");
     EXPECT_EQ(TakeMessage(), L"Файл " + files.docs + L" не найден.");
     EXPECT_TRUE(SamePath(T(kIdEdtPath), files.docs)) << N(T(kIdEdtPath));
@@ -436,6 +438,8 @@ TEST_F(ItemEditor, FolderBrowsersStartAtTheFolderInTheBox) {
     PostClick(C(kIdSpeedButton1));
     browser = WaitForFolderBrowser(pid);
     ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return FolderBrowserSelection(browser) == L"sub"; }))
+        << "selected: " << N(FolderBrowserSelection(browser));
     AcceptFolderBrowser(browser, L"");
     EXPECT_TRUE(SamePath(T(kIdEdtWorkDir), sub)) << N(T(kIdEdtWorkDir));
     PostClick(C(kIdSpeedButton1));

@@ -1,5 +1,6 @@
 #include "harness_edit.h"
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 #include <winternl.h>
 
@@ -251,6 +252,41 @@ HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs) {
         },
         timeoutMs);
     return q.found;
+}
+
+std::wstring FolderBrowserSelection(HWND dialog) {
+    HWND tree = ::FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+    if (!tree) return {};
+    const auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return {};
+    // The item and its text are read into a buffer in the dialog's own process.
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(dialog, &pid);
+    qb::ui::UniqueHandle process(
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process) return {};
+    struct Remote {
+        TVITEMW item;
+        wchar_t text[MAX_PATH];
+    };
+    auto* remote = static_cast<Remote*>(
+        ::VirtualAllocEx(process.get(), nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!remote) return {};
+    Remote local{};
+    local.item.mask = TVIF_TEXT;
+    local.item.hItem = item;
+    local.item.pszText = remote->text;
+    local.item.cchTextMax = MAX_PATH;
+    SIZE_T moved = 0;
+    std::wstring text;
+    if (::WriteProcessMemory(process.get(), remote, &local, sizeof(local), &moved) &&
+        ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&remote->item)) &&
+        ::ReadProcessMemory(process.get(), remote, &local, sizeof(local), &moved)) {
+        local.text[MAX_PATH - 1] = 0;
+        text = local.text;
+    }
+    ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    return text;
 }
 
 void AcceptFolderBrowser(HWND dialog, const std::wstring& folder) {

@@ -59,6 +59,8 @@ void AcceptOpenDialog(HWND dialog, const std::wstring& file);
 
 // The shell's folder browser of the process (a #32770 with a folder tree), once shown.
 HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs = 10000);
+// The name its tree shows for the selected folder (empty: none selected, or unreadable).
+std::wstring FolderBrowserSelection(HWND dialog);
 // Selects the folder (none: keeps what is selected), accepts, and waits until it has closed.
 void AcceptFolderBrowser(HWND dialog, const std::wstring& folder);
 void CancelDialog(HWND dialog);
