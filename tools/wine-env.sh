@@ -6,7 +6,8 @@
 #                           KEEPER keeps Wine's desktop alive for the run (see desktopkeeper.cpp)
 #   wine-env.sh stop DIR    end wineserver and Xvfb, remove the prefix
 # With QB_WINE_ARCH=win32 the prefix is 32-bit and Wine runs inside the emulated i386
-# root of tools/x86-root.sh, which sees the project's folder at the same path.
+# root of tools/x86-root.sh, which sees the project's folder at the same path. A prefix
+# whose server ends while it is made is made anew, up to three times (see make_prefix).
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?state folder}
@@ -20,6 +21,40 @@ wine_commands() {
     [ -z "${QB_WINE_ROOT:-}" ] || in=(chroot "$QB_WINE_ROOT")
     WINE_CMD=("${in[@]}" "$QB_WINE")
     WINESERVER_CMD=("${in[@]}" "$QB_WINESERVER")
+}
+
+# The processes of this environment's prefix: its server and its clients. (Only programs
+# started after DIR/env was read carry WINEPREFIX in their environment; this script not.)
+prefix_processes() {
+    local p
+    for p in /proc/[0-9]*; do
+        grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
+        grep -qa -e wine -e qemu "$p/cmdline" 2>/dev/null && echo "${p#/proc/}"
+    done
+}
+
+# Makes the prefix, with a server of its own; false when the server ended meanwhile. Under
+# the emulator the server has crashed now and then while a prefix was made, and then its
+# clients wait for ever: they are ended, and the prefix is removed.
+make_prefix() {
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    setsid "${WINESERVER_CMD[@]}" -p </dev/null >"$dir/wineserver.log" 2>&1
+    local server=
+    for p in $(prefix_processes); do grep -qa wineserver "/proc/$p/cmdline" && server=$p; done
+    QB_WINE_ROOT="$QB_WINE_ROOT" QB_WINE="$QB_WINE" bash "$here/wine-prefix.sh" "$dir/wineboot.log" &
+    local maker=$!
+    while kill -0 $maker 2>/dev/null; do
+        if [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null; then
+            # shellcheck disable=SC2046
+            kill -9 $(prefix_processes) 2>/dev/null || true
+            wait $maker 2>/dev/null || true
+            rm -rf "$WINEPREFIX"
+            return 1
+        fi
+        sleep 0.5
+    done
+    wait $maker || { echo "the Wine prefix could not be made (see $dir/wineboot.log)" >&2; exit 1; }
 }
 
 start() {
@@ -63,9 +98,12 @@ EOT
     # shellcheck disable=SC1091
     source "$dir/env"
     wine_commands
-    mkdir -p "$WINEPREFIX"
-    setsid "${WINESERVER_CMD[@]}" -p </dev/null >"$dir/wineserver.log" 2>&1
-    QB_WINE_ROOT="$QB_WINE_ROOT" QB_WINE="$QB_WINE" bash "$(dirname "$0")/wine-prefix.sh" "$dir/wineboot.log"
+    local tries=1
+    until make_prefix; do
+        [ $tries -lt 3 ] || { echo "wineserver ended while the prefix was made, three times" >&2; exit 1; }
+        tries=$((tries + 1))
+        echo "wineserver ended while the prefix was made; making it anew (try $tries of 3)" >&2
+    done
     if [ -n "$keeper" ]; then
         # The first desktop of a prefix takes ~10 s to come up (its RPC service start
         # times out): pay that once here, not in every test program.
