@@ -316,22 +316,6 @@ TEST(Dpi, SettingsWindowTextIsNotCut) {
     }
 }
 
-namespace {
-
-// A copy of the rectangle in the panel's memory: the system hands WM_DPICHANGED's
-// rectangle to the window in its own process, and Wine carries no pointer of a message
-// it does not know across processes.
-void* InPanel(Panel& panel, const RECT& r) {
-    HANDLE proc = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, panel.Proc().Pid());
-    if (!proc) return nullptr;
-    void* remote = ::VirtualAllocEx(proc, nullptr, sizeof(r), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    const bool ok = remote && ::WriteProcessMemory(proc, remote, &r, sizeof(r), nullptr);
-    ::CloseHandle(proc);
-    return ok ? remote : nullptr;
-}
-
-}  // namespace
-
 // One monitor under Wine: a move to a monitor of another DPI is given to the panel as the
 // system gives it, WM_DPICHANGED with the new DPI and the suggested place; the panel lays
 // itself out again at that DPI, with icons of its size, and back again.
@@ -347,10 +331,13 @@ TEST(Dpi, PanelFollowsAMoveToAMonitorOfAnotherDpi) {
         const auto S = [dpi](int px) { return Scaled(px, dpi); };
         // The system's guess of the place and size: the panel takes the place, its buttons give the size.
         const RECT suggested{120, 110, 120 + 300, 110 + 200};
-        void* remote = InPanel(panel, suggested);
+        // A copy in the panel's memory: the system hands WM_DPICHANGED's rectangle to the
+        // window in its own process, and Wine carries no pointer of a message it does not
+        // know across processes.
+        RemoteBuffer remote(panel.Proc().Pid(), &suggested, sizeof(suggested));
         ASSERT_TRUE(remote);
         DWORD_PTR r = 0;
-        ASSERT_TRUE(::SendMessageTimeoutW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+        ASSERT_TRUE(::SendMessageTimeoutW(w, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote.Get()),
                                           SMTO_ABORTIFHUNG, 5000, &r));
         const int width = 7 * S(36) + S(8), height = S(64) + S(14) + 2 * S(36) + S(8);
         RECT wr{};

@@ -401,6 +401,7 @@ TEST_F(ItemEditor, FolderBrowsersStartAtTheFolderInTheBox) {
 
     // Accepted as it opens: the folder in the path box is the one selected. With the icon
     // file empty, the folder becomes it, and loading a folder as an icon file fails.
+    SettleFolderTimes(files.docs);
     PostClick(C(kIdBtnChgPath));
     HWND browser = WaitForFolderBrowser(pid);
     ASSERT_NE(browser, nullptr) << "no folder browser";
@@ -435,6 +436,7 @@ TEST_F(ItemEditor, FolderBrowsersStartAtTheFolderInTheBox) {
     // The working folder's chooser starts at the working folder.
     ASSERT_TRUE(Open(1)) << "the editor did not open";
     SetText(C(kIdEdtWorkDir), sub);
+    SettleFolderTimes(sub);
     PostClick(C(kIdSpeedButton1));
     browser = WaitForFolderBrowser(pid);
     ASSERT_NE(browser, nullptr);

@@ -678,20 +678,46 @@ bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files, v
     h->pt = POINT{10, 10};
     h->fNC = FALSE;
     h->fWide = TRUE;
-    HANDLE proc = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-    if (!proc) return false;
-    void* remote = ::VirtualAllocEx(proc, nullptr, buf.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    const bool ok = remote && ::WriteProcessMemory(proc, remote, buf.data(), buf.size(), nullptr);
-    ::CloseHandle(proc);
-    if (record) *record = remote;
-    return ok && ::PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    RemoteBuffer remote(pid, buf.data(), buf.size());
+    if (!remote) return false;
+    void* kept = remote.Keep();
+    if (record) *record = kept;
+    return ::PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(kept), 0) != FALSE;
 }
 
-void FreeDropRecord(DWORD pid, void* record) {
-    HANDLE proc = ::OpenProcess(PROCESS_VM_OPERATION, FALSE, pid);
-    if (!proc) return;
-    ::VirtualFreeEx(proc, record, 0, MEM_RELEASE);
-    ::CloseHandle(proc);
+void FreeDropRecord(DWORD pid, void* record) { RemoteBuffer::Free(pid, record); }
+
+RemoteBuffer::RemoteBuffer(DWORD pid, const void* bytes, size_t size)
+    : process_(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid)) {
+    if (!process_) return;
+    remote_ = ::VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote_ && !Write(bytes, size)) {
+        ::VirtualFreeEx(process_.get(), remote_, 0, MEM_RELEASE);
+        remote_ = nullptr;
+    }
+}
+
+RemoteBuffer::~RemoteBuffer() {
+    if (remote_) ::VirtualFreeEx(process_.get(), remote_, 0, MEM_RELEASE);
+}
+
+bool RemoteBuffer::Write(const void* from, size_t size) const {
+    return remote_ && ::WriteProcessMemory(process_.get(), remote_, from, size, nullptr);
+}
+
+bool RemoteBuffer::Read(void* to, size_t size) const {
+    return remote_ && ::ReadProcessMemory(process_.get(), remote_, to, size, nullptr);
+}
+
+void* RemoteBuffer::Keep() {
+    void* kept = remote_;
+    remote_ = nullptr;
+    return kept;
+}
+
+void RemoteBuffer::Free(DWORD pid, void* remote) {
+    qb::ui::UniqueHandle process(::OpenProcess(PROCESS_VM_OPERATION, FALSE, pid));
+    if (process && remote) ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
 }
 
 bool MovePointerInto(int x, int y, const std::function<int()>& moveCount, DWORD timeoutMs) {

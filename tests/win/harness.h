@@ -212,6 +212,29 @@ private:
 // k of its n entries.
 void ChooseFromPluginMenu(Panel& panel, int k, int n);
 
+// Bytes copied into another process's memory, for messages whose pointers the system
+// does not carry across processes; freed with this object unless kept.
+class RemoteBuffer {
+public:
+    RemoteBuffer(DWORD pid, const void* bytes, size_t size);
+    ~RemoteBuffer();
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    explicit operator bool() const { return remote_ != nullptr; }
+    void* Get() const { return remote_; }
+    bool Write(const void* from, size_t size) const;
+    // Reads the bytes back (after the other process wrote into them).
+    bool Read(void* to, size_t size) const;
+    // Leaves the memory to the other process.
+    void* Keep();
+    // Frees memory kept before.
+    static void Free(DWORD pid, void* remote);
+
+private:
+    qb::ui::UniqueHandle process_;
+    void* remote_ = nullptr;
+};
+
 // Hands files to a window as the shell's drop does: the drop record is built in the
 // receiving process, then WM_DROPFILES is posted.
 bool DropFiles(HWND target, DWORD pid, const std::vector<std::wstring>& files, void** record = nullptr);

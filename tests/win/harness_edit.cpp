@@ -254,6 +254,21 @@ HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs) {
     return q.found;
 }
 
+void SettleFolderTimes(std::wstring folder) {
+    for (;;) {
+        WIN32_FIND_DATAW found;
+        HANDLE list = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+        if (list != INVALID_HANDLE_VALUE) {
+            while (::FindNextFileW(list, &found)) {
+            }
+            ::FindClose(list);
+        }
+        const size_t cut = folder.find_last_of(L'\\');
+        if (cut == std::wstring::npos || cut < 3) break;  // a drive has no time in its item id
+        folder.resize(cut);
+    }
+}
+
 std::wstring FolderBrowserSelection(HWND dialog) {
     HWND tree = ::FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
     if (!tree) return {};
@@ -262,47 +277,36 @@ std::wstring FolderBrowserSelection(HWND dialog) {
     // The item and its text are read into a buffer in the dialog's own process.
     DWORD pid = 0;
     ::GetWindowThreadProcessId(dialog, &pid);
-    qb::ui::UniqueHandle process(
-        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
-    if (!process) return {};
     struct Remote {
         TVITEMW item;
         wchar_t text[MAX_PATH];
-    };
-    auto* remote = static_cast<Remote*>(
-        ::VirtualAllocEx(process.get(), nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    } local{};
+    RemoteBuffer remote(pid, &local, sizeof(local));
     if (!remote) return {};
-    Remote local{};
     local.item.mask = TVIF_TEXT;
     local.item.hItem = item;
-    local.item.pszText = remote->text;
+    local.item.pszText = static_cast<Remote*>(remote.Get())->text;
     local.item.cchTextMax = MAX_PATH;
-    SIZE_T moved = 0;
-    std::wstring text;
-    if (::WriteProcessMemory(process.get(), remote, &local, sizeof(local), &moved) &&
-        ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&remote->item)) &&
-        ::ReadProcessMemory(process.get(), remote, &local, sizeof(local), &moved)) {
-        local.text[MAX_PATH - 1] = 0;
-        text = local.text;
-    }
-    ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
-    return text;
+    if (!remote.Write(&local, sizeof(local)) ||
+        !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.Get())) ||
+        !remote.Read(&local, sizeof(local)))
+        return {};
+    local.text[MAX_PATH - 1] = 0;
+    return local.text;
 }
 
 void AcceptFolderBrowser(HWND dialog, const std::wstring& folder) {
     if (!folder.empty()) {
         // BFFM_SETSELECTION takes the path in the dialog's own process.
+        SettleFolderTimes(folder);
         DWORD pid = 0;
         ::GetWindowThreadProcessId(dialog, &pid);
-        qb::ui::UniqueHandle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
-        ASSERT_TRUE(process);
-        const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
-        void* remote = ::VirtualAllocEx(process.get(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        ASSERT_NE(remote, nullptr);
-        SIZE_T written = 0;
-        ASSERT_TRUE(::WriteProcessMemory(process.get(), remote, folder.c_str(), bytes, &written));
-        ::SendMessageW(dialog, WM_USER + 103, TRUE, reinterpret_cast<LPARAM>(remote));  // BFFM_SETSELECTIONW
-        ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+        RemoteBuffer remote(pid, folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
+        ASSERT_TRUE(remote);
+        ::SendMessageW(dialog, WM_USER + 103, TRUE, reinterpret_cast<LPARAM>(remote.Get()));  // BFFM_SETSELECTIONW
+        // A dialog answers 0 to it whatever happened: the tree tells.
+        const std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+        EXPECT_EQ(FolderBrowserSelection(dialog), name) << "the browser did not find " << Narrow(folder);
     }
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) << "the dialog stayed open";

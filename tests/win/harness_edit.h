@@ -57,11 +57,16 @@ HWND WaitForOpenDialog(DWORD pid, DWORD timeoutMs = 10000);
 // Types the name into the dialog, accepts it and waits until it has closed.
 void AcceptOpenDialog(HWND dialog, const std::wstring& file);
 
+// Reads the folder and each folder above it once. Wine's folder browser finds a folder by
+// comparing item ids that hold each folder's last-access time, and Linux moves that time
+// at a folder's first read after a change, which may fall between the browser's parse of
+// the path and its listing of the tree: read once before, the times stay put.
+void SettleFolderTimes(std::wstring folder);
 // The shell's folder browser of the process (a #32770 with a folder tree), once shown.
 HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs = 10000);
 // The name its tree shows for the selected folder (empty: none selected, or unreadable).
 std::wstring FolderBrowserSelection(HWND dialog);
-// Selects the folder (none: keeps what is selected), accepts, and waits until it has closed.
+// Selects the folder (none: keeps what is selected; see SettleFolderTimes), accepts, and waits until it has closed.
 void AcceptFolderBrowser(HWND dialog, const std::wstring& folder);
 void CancelDialog(HWND dialog);
 
