@@ -47,12 +47,22 @@ int WheelTab(int delta, int activeTab, int tabCount) {
     return t;
 }
 
-bool PressRepeatFilter::IsRepeat(Point at, uint32_t timeMs) {
-    const bool repeat = any_ && at == last_ && timeMs - lastTime_ < kRepeatWindowMs;
+bool PressRepeatFilter::IsRepeat(Point at, uint32_t timeMs, bool peeked) {
+    const uint32_t since = timeMs - lastTime_;
+    const bool samePoint = any_ && at == last_;
+    const bool repeat =
+        samePoint && (since < kRepeatWindowMs || (awaitingRemoval_ && since < kPeekedWindowMs));
+    if (repeat) {
+        // Removed at last: a later press here is a new one. Only a new press moves the
+        // time on, so three reports of one press are measured from the first.
+        if (!peeked) awaitingRemoval_ = false;
+        return true;
+    }
     any_ = true;
+    awaitingRemoval_ = peeked;
     last_ = at;
     lastTime_ = timeMs;
-    return repeat;
+    return false;
 }
 
 }  // namespace qb

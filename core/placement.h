@@ -35,15 +35,21 @@ int WheelTab(int delta, int activeTab, int tabCount);
 
 // One physical middle press may reach the hook several times (peeked, then removed;
 // or once per installed copy of the hook under some systems): the same point within a
-// few tens of milliseconds is the same press.
+// few tens of milliseconds is the same press. A press reported while an application
+// only peeked at it (hook code HC_NOREMOVE) is reported again when it is removed, and on
+// a busy system that may come much later: that removal is the same press, if it
+// comes within a second.
 class PressRepeatFilter {
 public:
     static constexpr uint32_t kRepeatWindowMs = 60;
-    // True when this report repeats the previous one and must be ignored.
-    bool IsRepeat(Point at, uint32_t timeMs);
+    static constexpr uint32_t kPeekedWindowMs = 1000;
+    // True when this report repeats the previous one and must be ignored. `peeked`: the
+    // report came while the press was only peeked at.
+    bool IsRepeat(Point at, uint32_t timeMs, bool peeked = false);
 
 private:
     bool any_ = false;
+    bool awaitingRemoval_ = false;  // the last press was peeked and not yet removed
     Point last_{};
     uint32_t lastTime_ = 0;
 };

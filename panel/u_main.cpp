@@ -799,7 +799,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnHotKey(wParam);
         return 0;
     case WM_SHOWPANEL:
-        return OnMiddlePress();
+        return OnMiddlePress(lParam);
     case WM_MIDDLERELEASE:
         return OnMiddleRelease();
     case WM_HIDEPANEL:

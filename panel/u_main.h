@@ -101,7 +101,7 @@ private:
     void OnHotKey(WPARAM id);
     // The mouse trigger (u_mainTrigger.cpp). The answers tell the hook whether the
     // press or release is the panel's own and must not reach the program.
-    LRESULT OnMiddlePress();
+    LRESULT OnMiddlePress(LPARAM hookCode);
     LRESULT OnMiddleRelease();
     void HoldTimer();
     void TogglePanelAt(POINT p);

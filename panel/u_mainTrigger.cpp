@@ -1,6 +1,7 @@
 // The mouse trigger: which middle presses show or hide the panel, the hold timed here,
 // and the presses given back to the program that was to have them.
 #include "Handles.h"
+#include "hook_rules.h"
 #include "quillbank.h"
 #include "u_main.h"
 
@@ -42,17 +43,18 @@ void TfrmMain::ApplyTrigger() {
     if (TSharedHookData* block = BlockTail()) block->ReportRelease = trigger_.ReportsReleases() ? 1 : 0;
 }
 
-LRESULT TfrmMain::OnMiddlePress() {
+LRESULT TfrmMain::OnMiddlePress(LPARAM hookCode) {
     POINT p;
     ::GetCursorPos(&p);
     const uint32_t now = ::GetTickCount();
-    if (pressFilter_.IsRepeat(Point{p.x, p.y}, now)) return lastPressAnswer_;
+    // Where the press was, which the hook noted: the pointer may have moved on since.
+    // Two reports of one press name the same point.
+    const TSharedHookData* block = BlockTail();
+    const Point pressedAt = block ? Point{block->PressX, block->PressY} : Point{p.x, p.y};
+    if (pressFilter_.IsRepeat(pressedAt, now, hookCode == hook::kHcNoRemove)) return lastPressAnswer_;
     const KeysHeld keys = HeldKeys();
     // The owner of the window under the pointer is looked up only for a press that counts.
     const bool excluded = trigger_.Counts(keys) && IsExcluded(p);
-    // The hold is measured from where the press was, which the hook noted.
-    const TSharedHookData* block = BlockTail();
-    const Point pressedAt = block ? Point{block->PressX, block->PressY} : Point{p.x, p.y};
     const TriggerAnswer a = trigger_.Press(pressedAt, keys, excluded, now);
     if (a.Action == TriggerAction::TogglePanel) TogglePanelAt(p);
     if (a.Action == TriggerAction::StartHold) ::SetTimer(hwnd_, kTimerHold, kHoldPollMs, nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace qb;
 
 TEST(Placement, CentredOnTheCursorAndKeptOnTheScreen) {
@@ -94,4 +96,35 @@ TEST(Placement, RepeatsOfOnePressAreNotNewClicks) {
     PressRepeatFilter w;
     EXPECT_FALSE(w.IsRepeat({5, 5}, 0xFFFFFFF0u));
     EXPECT_TRUE(w.IsRepeat({5, 5}, 0x00000010u));
+}
+
+// A peeked press is reported again when removed, on a busy system long after.
+TEST(Placement, ARemovalOfAPeekedPressIsThatPressHoweverLate) {
+    struct Report {
+        Point at;
+        uint32_t ms;
+        bool peeked;
+        bool repeat;
+    };
+    const struct {
+        const char* what;
+        std::vector<Report> reports;
+    } cases[] = {
+        {"removed 500 ms after the peek", {{{9, 9}, 1000, true, false}, {{9, 9}, 1500, false, true}}},
+        {"peeked twice, then removed",
+         {{{9, 9}, 1000, true, false}, {{9, 9}, 1300, true, true}, {{9, 9}, 1700, false, true}}},
+        {"once removed, the next press here is new",
+         {{{9, 9}, 1000, true, false}, {{9, 9}, 1200, false, true}, {{9, 9}, 1400, false, false}}},
+        {"a removal elsewhere is another press", {{{9, 9}, 1000, true, false}, {{9, 8}, 1200, false, false}}},
+        {"a press never removed holds no longer than a second",
+         {{{9, 9}, 1000, true, false}, {{9, 9}, 1000 + PressRepeatFilter::kPeekedWindowMs, false, false}}},
+        {"without a peek, a press 100 ms later is new", {{{9, 9}, 1000, false, false}, {{9, 9}, 1100, false, false}}},
+    };
+    for (const auto& c : cases) {
+        PressRepeatFilter f;
+        for (size_t i = 0; i < c.reports.size(); ++i) {
+            const Report& r = c.reports[i];
+            EXPECT_EQ(f.IsRepeat(r.at, r.ms, r.peeked), r.repeat) << c.what << ", report " << i;
+        }
+    }
 }

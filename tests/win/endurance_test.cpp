@@ -169,8 +169,9 @@ TEST(Endurance, ShowAndHideByRealMiddleClicks) {
     ASSERT_TRUE(::IsWindowVisible(panel.Window()));
     // A cycle: a middle click at one point hides the shown panel, one at another point
     // shows it again (two points: the same point twice within 60 ms counts as one press).
-    // Each click waits until the one before was answered, as a user's would.
-    UnixSteps clicks({"xdotool mousemove 300 300 click 2", "xdotool mousemove 700 420 click 2"});
+    // Each click waits until the one before was answered, as a user's would, and then
+    // comes at once (xdotool waits 100 ms after a click unless told not to).
+    UnixSteps clicks({"xdotool mousemove 300 300 click --delay 0 2", "xdotool mousemove 700 420 click --delay 0 2"});
     ASSERT_TRUE(clicks.Ok());
     auto cycles = [&](int from, int to) {
         for (int i = from; i < to; ++i) {
