@@ -80,8 +80,8 @@ void Answer(HWND box, int id);
 
 // Local time in n seconds, whole seconds.
 SYSTEMTIME LocalIn(int seconds);
-// Seconds ahead for an alarm that must still be to come after a start: stretched as every
-// wait of the run is (QB_WAIT_SCALE), since a slow start would find it past.
+// Seconds ahead for an alarm that must still be to come after a start: doubled where the
+// run's waits are stretched (QB_WAIT_SCALE), since a slow start would find it past.
 int Ahead(int seconds);
 // "dd.MM.yyyy HH:mm:ss" as the Russian regional settings write it (date only at midnight).
 std::string RussianDateTime(const SYSTEMTIME& t);
