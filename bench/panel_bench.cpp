@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "quillbank.h"
 #include "settings_file.h"
 #include "u_Funcs.h"
 
@@ -236,9 +237,23 @@ struct ShowTime {
 
 // Hides a window, sends it WM_SHOWPANEL as the hook does, and times until it is visible
 // and in the foreground. The same hide, message and wait for either window.
+// Where the press was, noted in the hook's shared block as the hook notes it before it
+// reports a press: the panel takes a report at the noted place of the last one, soon
+// after it, for the same press.
+void NotePress(POINT at) {
+    static HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, QB_HOOK_MAPPING_NAME);
+    static auto* block =
+        mapping ? static_cast<TSharedHookData*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0)) : nullptr;
+    if (!block) return;
+    block->PressX = at.x;
+    block->PressY = at.y;
+}
+
 ShowTime TimeShow(HWND w, HANDLE process, int round) {
     // A press at a new place each time: the panel ignores a repeat at one place.
-    SetCursorPos(400 + (round % 2) * 40, 300);
+    const POINT at{400 + (round % 2) * 40, 300};
+    SetCursorPos(at.x, at.y);
+    NotePress(at);
     ShowWindow(w, SW_HIDE);
     WaitForInputIdle(process, 5000);
     // Whatever the hide left to do (its paint of what was under it) is done first.
