@@ -235,8 +235,6 @@ struct ShowTime {
     double shown = 0;     // until the window was visible and in the foreground
 };
 
-// Hides a window, sends it WM_SHOWPANEL as the hook does, and times until it is visible
-// and in the foreground. The same hide, message and wait for either window.
 // Where the press was, noted in the hook's shared block as the hook notes it before it
 // reports a press: the panel takes a report at the noted place of the last one, soon
 // after it, for the same press.
@@ -249,6 +247,8 @@ void NotePress(POINT at) {
     block->PressY = at.y;
 }
 
+// Hides a window, sends it WM_SHOWPANEL as the hook does, and times until it is visible
+// and in the foreground. The same hide, message and wait for either window.
 ShowTime TimeShow(HWND w, HANDLE process, int round) {
     // A press at a new place each time: the panel ignores a repeat at one place.
     const POINT at{400 + (round % 2) * 40, 300};

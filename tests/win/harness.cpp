@@ -86,8 +86,7 @@ void PumpMessages() {
     }
 }
 
-// Under an emulator everything is several times slower: the run stretches every wait.
-static DWORD WaitScale() {
+DWORD WaitScale() {
     static const DWORD scale = [] {
         wchar_t text[16] = {};
         const DWORD n = ::GetEnvironmentVariableW(L"QB_WAIT_SCALE", text, 16);

@@ -16,6 +16,10 @@ namespace qbt {
 std::wstring DistDir();
 std::wstring TestBinDir();
 
+// Under an emulator everything is several times slower: the run stretches every wait by
+// this (QB_WAIT_SCALE, 1 to 100; 1 when unset).
+DWORD WaitScale();
+
 // Polls cond every few milliseconds until it holds or the deadline passes, handling
 // this thread's messages meanwhile (sent messages from hooks arrive that way).
 bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = 10000);

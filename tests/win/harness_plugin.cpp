@@ -372,12 +372,9 @@ SYSTEMTIME LocalIn(int seconds) {
 }
 
 int Ahead(int seconds) {
-    wchar_t text[16] = {};
-    const DWORD n = ::GetEnvironmentVariableW(L"QB_WAIT_SCALE", text, 16);
-    const long scale = n > 0 && n < 16 ? std::wcstol(text, nullptr, 10) : 1;
     // Under the emulator (waits scaled) the host is up some 1.5 s after its file was
     // written, not a fraction of a second: twice the lead still leaves it many times that.
-    return scale > 1 ? seconds * 2 : seconds;
+    return WaitScale() > 1 ? seconds * 2 : seconds;
 }
 
 std::string RussianDateTime(const SYSTEMTIME& t) {
