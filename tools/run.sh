@@ -27,4 +27,5 @@ if [ ! -d "$WINEPREFIX" ]; then
     bash tools/wine-prefix.sh
 fi
 echo "Starting $dist/qbpanel.exe (prefix $WINEPREFIX)"
-exec "$WINE" "$dist/qbpanel.exe" "$@"
+# A fixed address layout, as in the test environment (see wine-env.sh).
+exec setarch -R "$WINE" "$dist/qbpanel.exe" "$@"

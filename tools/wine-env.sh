@@ -16,9 +16,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 project=$(dirname "$here")
 
 # Wine's own programs, inside the i386 root when the environment has one (after DIR/env).
+# Every Wine program of a run starts with a fixed address layout (setarch -R; the
+# processes Wine starts inherit it): with Linux's randomised heap start, about one
+# process start in 2,000 failed with "failed to map the shared user data", which
+# CreateProcess reports as error 1359.
 wine_commands() {
-    local in=()
-    [ -z "${QB_WINE_ROOT:-}" ] || in=(chroot "$QB_WINE_ROOT")
+    local in=(setarch -R)
+    [ -z "${QB_WINE_ROOT:-}" ] || in+=(chroot "$QB_WINE_ROOT")
     WINE_CMD=("${in[@]}" "$QB_WINE")
     WINESERVER_CMD=("${in[@]}" "$QB_WINESERVER")
 }

@@ -12,8 +12,10 @@
 set -euo pipefail
 log=${1:-/dev/null}
 # QB_WINE_ROOT: run the given QB_WINE inside that (emulated i386) root instead.
+# Fixed address layout, as everywhere in the environment (see wine-env.sh).
 WINE=(${QB_WINE:-/usr/lib/wine/wine64})
 [ -z "${QB_WINE_ROOT:-}" ] || WINE=(chroot "$QB_WINE_ROOT" "${WINE[@]}")
+WINE=(setarch -R "${WINE[@]}")
 : "${WINEPREFIX:?WINEPREFIX names the prefix}"
 
 liberation=/usr/share/fonts/truetype/liberation

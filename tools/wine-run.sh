@@ -2,6 +2,7 @@
 # Runs one Windows program in the Wine environment that wine-env.sh started.
 #   wine-run.sh DIR PROGRAM.exe [ARGS...]
 # QB_RUN_SECONDS bounds the run (default 600); ctest's own timeout is the one that counts.
+# Wine runs with a fixed address layout, as everywhere in the environment (see wine-env.sh).
 set -euo pipefail
 dir=${1:?state folder}
 shift
@@ -9,7 +10,7 @@ shift
 source "$dir/env"
 limit=${QB_RUN_SECONDS:-600}
 if [ -z "${QB_WINE_ROOT:-}" ]; then
-    exec timeout --kill-after=10 "$limit" "${QB_WINE:-/usr/lib/wine/wine64}" "$@"
+    exec timeout --kill-after=10 "$limit" setarch -R "${QB_WINE:-/usr/lib/wine/wine64}" "$@"
 fi
 # Under the emulator a program can stay behind after Windows saw it end (its exit
 # never completes) and would hold ctest's output open until the suite times out. So
@@ -18,7 +19,7 @@ fi
 log=$(mktemp "$dir/run.XXXXXX")
 trap 'rm -f "$log"' EXIT
 set +e
-setsid timeout --kill-after=10 "$limit" chroot "$QB_WINE_ROOT" "$QB_WINE" "$@" >"$log" 2>&1 </dev/null &
+setsid timeout --kill-after=10 "$limit" setarch -R chroot "$QB_WINE_ROOT" "$QB_WINE" "$@" >"$log" 2>&1 </dev/null &
 group=$!
 wait $group
 status=$?
