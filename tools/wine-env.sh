@@ -29,11 +29,13 @@ wine_commands() {
 
 # The processes of this environment's prefix: its server and its clients. (Only programs
 # started after DIR/env was read carry WINEPREFIX in their environment; this script not.)
+# Told by the program they run (Wine names its processes after the Windows program).
 prefix_processes() {
-    local p
+    local p exe
     for p in /proc/[0-9]*; do
         grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
-        grep -qa -e wine -e qemu "$p/cmdline" 2>/dev/null && echo "${p#/proc/}"
+        exe=$(readlink "$p/exe" 2>/dev/null) || continue
+        case $exe in *wine* | *qemu*) echo "${p#/proc/}" ;; esac
     done
 }
 
@@ -44,7 +46,7 @@ make_prefix() {
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     setsid "${WINESERVER_CMD[@]}" -p </dev/null >"$dir/wineserver.log" 2>&1
-    local server=
+    local server='' p
     for p in $(prefix_processes); do grep -qa wineserver "/proc/$p/cmdline" && server=$p; done
     QB_WINE_ROOT="$QB_WINE_ROOT" QB_WINE="$QB_WINE" bash "$here/wine-prefix.sh" "$dir/wineboot.log" &
     local maker=$!
@@ -61,6 +63,12 @@ make_prefix() {
     wait $maker || { echo "the Wine prefix could not be made (see $dir/wineboot.log)" >&2; exit 1; }
 }
 
+on_failed_start() {
+    kill "$1" 2>/dev/null || true
+    # shellcheck disable=SC2046
+    [ -z "${WINEPREFIX:-}" ] || kill -9 $(prefix_processes) 2>/dev/null || true
+}
+
 start() {
     rm -rf "$dir"
     mkdir -p "$dir"
@@ -71,6 +79,9 @@ start() {
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 </dev/null &
     local xpid=$!
     exec 3>&-
+    # A start that fails leaves no display behind (nor clients of a server that ended).
+    # shellcheck disable=SC2064
+    trap "[ -e '$dir/ready' ] || on_failed_start $xpid" EXIT
     for _ in $(seq 1 100); do
         [ -s "$dir/display" ] && break
         kill -0 $xpid 2>/dev/null || { cat "$dir/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
@@ -115,6 +126,7 @@ EOT
         for _ in $(seq 1 300); do [ -e "$dir/desktop.ready" ] && break; sleep 0.1; done
         [ -e "$dir/desktop.ready" ] || { echo "Wine's desktop did not come up" >&2; exit 1; }
     fi
+    touch "$dir/ready"
     echo "Wine ready on display $display, prefix $WINEPREFIX"
 }
 
@@ -125,6 +137,9 @@ stop() {
     wine_commands
     "${WINESERVER_CMD[@]}" -k 2>/dev/null || true
     "${WINESERVER_CMD[@]}" -w 2>/dev/null || true
+    # Clients of a server that crashed wait for it for ever.
+    # shellcheck disable=SC2046
+    kill -9 $(prefix_processes) 2>/dev/null || true
     kill "$QB_XVFB_PID" 2>/dev/null || true
     for _ in $(seq 1 50); do kill -0 "$QB_XVFB_PID" 2>/dev/null || break; sleep 0.1; done
     rm -rf "$WINEPREFIX"
