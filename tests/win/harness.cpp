@@ -394,6 +394,12 @@ bool UnixSteps::Next(DWORD timeoutMs) {
 
 int Xdotool(const std::string& args) { return RunUnix("xdotool " + args); }
 
+bool XFocusOn(HWND topLevel) {
+    // Wine keeps the X window of each top-level window in this property.
+    const auto x = reinterpret_cast<uintptr_t>(::GetPropW(topLevel, L"__wine_x11_whole_window"));
+    return x != 0 && RunUnix("[ \"$(xdotool getwindowfocus)\" = " + std::to_string(x) + " ]") == 0;
+}
+
 bool XKey(const std::string& name, int vk, bool down) {
     if (Xdotool(std::string(down ? "keydown " : "keyup ") + name) != 0) return false;
     return WaitFor([&] { return ((::GetAsyncKeyState(vk) & 0x8000) != 0) == down; });

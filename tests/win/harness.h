@@ -255,6 +255,11 @@ void CloseMessageBox(HWND box);
 // until it has finished. Returns its exit code.
 int Xdotool(const std::string& args);
 
+// Whether X gives its input focus to the top-level window's X window. A window brought to
+// the front is in front for Windows at once, for X only once its process has sent X the
+// request; until then a click on another program is undone when the request arrives.
+bool XFocusOn(HWND topLevel);
+
 // Presses (down) or lets go of a key on the X keyboard, named as xdotool names it, and
 // waits until the system's key state has it. Wine puts its Ctrl, Shift and Alt right
 // from the X keyboard whenever one of its windows gains the focus or the pointer, so a

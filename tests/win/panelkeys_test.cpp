@@ -18,6 +18,8 @@ using namespace qbt::edit;
 
 namespace {
 
+constexpr size_t kKeyButtons = 12;  // of KeySettings, on all tabs
+
 // Three tabs: "Work" with ten buttons (the first is the launch recorder), seven to a row;
 // "Second" with two; "Third" empty. The hotkey is Ctrl+Shift+Q (a
 // lock key pressed through X would have its state put right by Wine with a second press);
@@ -130,8 +132,11 @@ struct Fixture {
             WriteBytes(d / L"qbsettings.dat", KeySettings(recorder, hook));
         });
         // The start ends with the panel in front and the focus on its first button: a
-        // click elsewhere before that would race the panel's own step to the front.
-        if (!WaitFor([&] { return Up(); })) ADD_FAILURE() << "the started panel comes up: " << State();
+        // click elsewhere before that would race the panel's own step to the front. It
+        // is over when the other tabs' buttons, made in idle time, all stand: until then
+        // the panel may not have taken in what X told it of its own show.
+        if (!WaitFor([&] { return AllButtonsMade() && Up(); }))
+            ADD_FAILURE() << "the started panel comes up: " << State();
     }
     ~Fixture() {
         backdrop.Terminate();
@@ -149,12 +154,18 @@ struct Fixture {
     bool FocusOn(HWND expected) const {
         return WaitFor([&] { return FocusIn(Window()) == expected; }, 5000);
     }
+    bool AllButtonsMade() const {
+        size_t n = 0;
+        for (HWND page : TabPages(Window())) n += Buttons(page).size();
+        return n == kKeyButtons;
+    }
     // Shown, in front, and the focus on the first button of the shown tab (or on the panel
-    // when that tab is empty): keys typed now are the panel's.
+    // when that tab is empty): keys typed now are the panel's. In front for X too: a click
+    // on the foreign program before that would be undone by the panel's own late request.
     bool Up() const {
         if (!Visible() || ::GetForegroundWindow() != Window()) return false;
         const std::vector<HWND> b = ShownButtonWindows();
-        return FocusIn(Window()) == (b.empty() ? Window() : b[0]);
+        return FocusIn(Window()) == (b.empty() ? Window() : b[0]) && XFocusOn(Window());
     }
     // What the keyboard meets, for a failure's message.
     std::string State() const {
