@@ -81,7 +81,7 @@ start() {
     exec 3>&-
     # A start that fails leaves no display behind (nor clients of a server that ended).
     # shellcheck disable=SC2064
-    trap "[ -e '$dir/ready' ] || on_failed_start $xpid" EXIT
+    trap "on_failed_start $xpid" EXIT
     for _ in $(seq 1 100); do
         [ -s "$dir/display" ] && break
         kill -0 $xpid 2>/dev/null || { cat "$dir/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
@@ -126,7 +126,7 @@ EOT
         for _ in $(seq 1 300); do [ -e "$dir/desktop.ready" ] && break; sleep 0.1; done
         [ -e "$dir/desktop.ready" ] || { echo "Wine's desktop did not come up" >&2; exit 1; }
     fi
-    touch "$dir/ready"
+    trap - EXIT
     echo "Wine ready on display $display, prefix $WINEPREFIX"
 }
 

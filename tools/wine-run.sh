@@ -9,9 +9,10 @@ shift
 # shellcheck disable=SC1091
 source "$dir/env"
 limit=${QB_RUN_SECONDS:-600}
-if [ -z "${QB_WINE_ROOT:-}" ]; then
-    exec timeout --kill-after=10 "$limit" setarch -R "${QB_WINE:-/usr/lib/wine/wine64}" "$@"
-fi
+wine=(setarch -R)
+[ -z "${QB_WINE_ROOT:-}" ] || wine+=(chroot "$QB_WINE_ROOT")
+wine+=("${QB_WINE:-/usr/lib/wine/wine64}")
+[ -n "${QB_WINE_ROOT:-}" ] || exec timeout --kill-after=10 "$limit" "${wine[@]}" "$@"
 # Under the emulator a program can stay behind after Windows saw it end (its exit
 # never completes) and would hold ctest's output open until the suite times out. So
 # the run gets its own process group and its output goes through a file; whatever of
@@ -19,7 +20,7 @@ fi
 log=$(mktemp "$dir/run.XXXXXX")
 trap 'rm -f "$log"' EXIT
 set +e
-setsid timeout --kill-after=10 "$limit" setarch -R chroot "$QB_WINE_ROOT" "$QB_WINE" "$@" >"$log" 2>&1 </dev/null &
+setsid timeout --kill-after=10 "$limit" "${wine[@]}" "$@" >"$log" 2>&1 </dev/null &
 group=$!
 wait $group
 status=$?

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -18,7 +19,10 @@ using namespace qbt::edit;
 
 namespace {
 
-constexpr size_t kKeyButtons = 12;  // of KeySettings, on all tabs
+// The buttons of KeySettings after the launch recorder: on "Work", then on "Second".
+constexpr const char* kWorkHints[] = {"bravo", "beta", "cab", "charlie", "delta", "echo", "foxtrot", "golf", "india"};
+constexpr const char* kSecondHints[] = {"one", "two"};
+constexpr size_t kKeyButtons = 1 + std::size(kWorkHints) + std::size(kSecondHints);
 
 // Three tabs: "Work" with ten buttons (the first is the launch recorder), seven to a row;
 // "Second" with two; "Third" empty. The hotkey is Ctrl+Shift+Q (a
@@ -44,12 +48,10 @@ std::string KeySettings(const std::wstring& recorder, bool hook) {
     line("\x02");
     line("Work");
     button(std::string(recorder.begin(), recorder.end()), "rec");
-    for (const char* h : {"bravo", "beta", "cab", "charlie", "delta", "echo", "foxtrot", "golf", "india"})
-        button(std::string("C:\\nowhere\\") + h + ".txt", h);
+    for (const char* h : kWorkHints) button(std::string("C:\\nowhere\\") + h + ".txt", h);
     line("\x02");
     line("Second");
-    button("C:\\nowhere\\one.txt", "one");
-    button("C:\\nowhere\\two.txt", "two");
+    for (const char* h : kSecondHints) button(std::string("C:\\nowhere\\") + h + ".txt", h);
     line("\x02");
     line("Third");
     return s;
