@@ -20,6 +20,25 @@ Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor) {
     return p;
 }
 
+std::optional<Rect> NearestMonitor(const std::vector<Rect>& monitors, Point p) {
+    // Squared distance from the point to the rectangle; edges right and bottom lie outside.
+    auto distance = [p](const Rect& m) {
+        const int64_t dx = p.X < m.Left ? m.Left - p.X : p.X >= m.Right ? p.X - m.Right + 1 : 0;
+        const int64_t dy = p.Y < m.Top ? m.Top - p.Y : p.Y >= m.Bottom ? p.Y - m.Bottom + 1 : 0;
+        return dx * dx + dy * dy;
+    };
+    std::optional<Rect> best;
+    int64_t bestDistance = 0;
+    for (const Rect& m : monitors) {
+        const int64_t d = distance(m);
+        if (!best || d < bestDistance) {
+            best = m;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 Point SnapToWorkArea(Point p, int width, int height, const Rect& wa) {
     constexpr int kSnap = 10;
     auto near = [](int a, int b) { return a - b < kSnap && b - a < kSnap; };

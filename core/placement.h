@@ -2,6 +2,8 @@
 // and telling the repeat of one middle press from a new click.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace qb {
 
@@ -20,6 +22,10 @@ struct Point {
 // Centred on the cursor horizontally, its top 20 pixels above it, kept on the monitor
 // under the cursor (on one monitor at 0,0 this is the primary screen).
 Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor);
+
+// The monitor that holds the point, else the one nearest to it (the first of equals);
+// none from an empty list.
+std::optional<Rect> NearestMonitor(const std::vector<Rect>& monitors, Point p);
 
 // Each edge that comes to lie less than 10 pixels from the same edge of the work area
 // moves onto it (left and top win when both would).

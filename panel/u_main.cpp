@@ -39,6 +39,11 @@ constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 
 Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM monitors) {
+    reinterpret_cast<std::vector<Rect>*>(monitors)->push_back(ToRect(*r));
+    return TRUE;
+}
+
 // The header's colour at a given height, so the hot spots blend into the picture.
 COLORREF HeaderColorAt(int y) { return ui::GradientColorAt(kHeaderTop, kHeaderBottom, y, kHeaderHeight); }
 
@@ -382,6 +387,7 @@ void TfrmMain::StartUp() {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow, dpi_), r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
+    ReadMonitors();
     KeepOnScreen();
     cd_.BuildCdMenu();
     // Asked once: the answer holds for the whole run.
@@ -405,6 +411,11 @@ void TfrmMain::KeepOnScreen() {
     const Point at = KeepInside(ToRect(r), ToRect(mi.rcWork));
     if (at.X != r.left || at.Y != r.top)
         ::SetWindowPos(hwnd_, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmMain::ReadMonitors() {
+    monitors_.clear();
+    ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors_));
 }
 
 void TfrmMain::ShowTrayIcon() {
@@ -558,10 +569,16 @@ void TfrmMain::TogglePanelAt(POINT p) {
     }
     RECT r;
     ::GetWindowRect(hwnd_, &r);
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
-    const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, ToRect(mi.rcMonitor));
+    // From the monitors read when they last changed: asking the system at each press
+    // took a tenth of the show.
+    std::optional<Rect> monitor = NearestMonitor(monitors_, Point{p.x, p.y});
+    if (!monitor) {
+        MONITORINFO mi{};
+        mi.cbSize = sizeof(mi);
+        ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
+        monitor = ToRect(mi.rcMonitor);
+    }
+    const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, *monitor);
     const POINT place{at.X, at.Y};
     showByMouse_ = true;
     ShowPanelAt(&place);
@@ -826,6 +843,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         keys_->Activated(wParam);
         return 0;
     case WM_DISPLAYCHANGE:
+        ReadMonitors();
         KeepOnScreen();
         break;
     case WM_DPICHANGED:

@@ -94,6 +94,9 @@ private:
     ui::TLabel3D& SpotLabel(size_t i);  // the header's hot spots, in the order of their table
     int S(int px) const { return Scale(px, dpi_); }  // a 96-DPI size at the panel's DPI
     void KeepOnScreen();
+    // The monitors' rectangles, read at start and when the displays change.
+    void ReadMonitors();
+    std::vector<Rect> monitors_;
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
     void ReceivePath(const std::wstring& path);

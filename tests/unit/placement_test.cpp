@@ -31,6 +31,23 @@ TEST(Placement, OnTheMonitorUnderTheCursor) {
     EXPECT_EQ(PlaceAtCursor({-5, 500}, 260, 158, left), (Point{-260, 480}));
 }
 
+TEST(Placement, NearestMonitorHoldsThePointOrLiesClosest) {
+    const Rect primary{0, 0, 1024, 768}, right{1024, 0, 2304, 1024}, left{-1280, -200, 0, 824};
+    const std::vector<Rect> monitors{primary, right, left};
+    struct Case {
+        Point p;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {{500, 300}, primary}, {{0, 0}, primary},       {{1023, 767}, primary}, {{1024, 0}, right},
+        {{-1, 0}, left},       {{1500, 900}, right},    // below the primary, beside the taller right one
+        {{500, 900}, primary}, {{-2000, 300}, left},    {{5000, 5000}, right}, {{500, -150}, primary},
+        {{-5, -250}, left},    // above both corners: the left one is 50 away, the primary 250
+    };
+    for (const auto& c : cases) EXPECT_EQ(NearestMonitor(monitors, c.p), c.expected) << c.p.X << "," << c.p.Y;
+    EXPECT_FALSE(NearestMonitor({}, {0, 0}).has_value());
+}
+
 TEST(Placement, EdgesWithinNinePixelsSnapOntoTheWorkArea) {
     const Rect wa{0, 0, 1024, 738};  // a taskbar below
     struct Case {
