@@ -1,5 +1,7 @@
 #include "placement.h"
 
+#include <algorithm>
+
 namespace qb {
 
 Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor) {
@@ -20,19 +22,26 @@ Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor) {
     return p;
 }
 
-std::optional<Rect> NearestMonitor(const std::vector<Rect>& monitors, Point p) {
-    // Squared distance from the point to the rectangle; edges right and bottom lie outside.
-    auto distance = [p](const Rect& m) {
-        const int64_t dx = p.X < m.Left ? m.Left - p.X : p.X >= m.Right ? p.X - m.Right + 1 : 0;
-        const int64_t dy = p.Y < m.Top ? m.Top - p.Y : p.Y >= m.Bottom ? p.Y - m.Bottom + 1 : 0;
+std::optional<MonitorArea> MonitorOf(const std::vector<MonitorArea>& monitors, const Rect& r) {
+    // Right and bottom edges lie outside: a gap of g pixels between the two is g + 1 apart.
+    auto overlap = [&r](const Rect& m) {
+        const int64_t w = std::min(r.Right, m.Right) - std::max(r.Left, m.Left);
+        const int64_t h = std::min(r.Bottom, m.Bottom) - std::max(r.Top, m.Top);
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    auto distance = [&r](const Rect& m) {
+        const int64_t dx = std::max({int64_t{m.Left} - r.Right + 1, int64_t{r.Left} - m.Right + 1, int64_t{0}});
+        const int64_t dy = std::max({int64_t{m.Top} - r.Bottom + 1, int64_t{r.Top} - m.Bottom + 1, int64_t{0}});
         return dx * dx + dy * dy;
     };
-    std::optional<Rect> best;
-    int64_t bestDistance = 0;
-    for (const Rect& m : monitors) {
-        const int64_t d = distance(m);
-        if (!best || d < bestDistance) {
+    std::optional<MonitorArea> best;
+    int64_t bestOverlap = 0, bestDistance = 0;
+    for (const MonitorArea& m : monitors) {
+        const int64_t o = overlap(m.Monitor);
+        const int64_t d = o > 0 ? 0 : distance(m.Monitor);
+        if (!best || o > bestOverlap || (bestOverlap == 0 && o == 0 && d < bestDistance)) {
             best = m;
+            bestOverlap = o;
             bestDistance = d;
         }
     }

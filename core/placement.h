@@ -23,9 +23,16 @@ struct Point {
 // under the cursor (on one monitor at 0,0 this is the primary screen).
 Point PlaceAtCursor(Point cursor, int width, int height, const Rect& monitor);
 
-// The monitor that holds the point, else the one nearest to it (the first of equals);
-// none from an empty list.
-std::optional<Rect> NearestMonitor(const std::vector<Rect>& monitors, Point p);
+// A monitor's whole rectangle and its work area (the part the taskbar leaves).
+struct MonitorArea {
+    Rect Monitor, Work;
+    bool operator==(const MonitorArea&) const = default;
+};
+
+// The monitor a rectangle lies on, as the system picks it: the one it overlaps most,
+// else the nearest (the first of equals); none from an empty list. A point is the
+// rectangle of its one pixel.
+std::optional<MonitorArea> MonitorOf(const std::vector<MonitorArea>& monitors, const Rect& r);
 
 // Each edge that comes to lie less than 10 pixels from the same edge of the work area
 // moves onto it (left and top win when both would).

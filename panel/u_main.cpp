@@ -39,11 +39,6 @@ constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 
 Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM monitors) {
-    reinterpret_cast<std::vector<Rect>*>(monitors)->push_back(ToRect(*r));
-    return TRUE;
-}
-
 // The header's colour at a given height, so the hot spots blend into the picture.
 COLORREF HeaderColorAt(int y) { return ui::GradientColorAt(kHeaderTop, kHeaderBottom, y, kHeaderHeight); }
 
@@ -387,7 +382,7 @@ void TfrmMain::StartUp() {
     ::SetWindowPos(hwnd_, nullptr, 0, 0, PanelWidth(Opt.IconsPerRow, dpi_), r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const auto& a : args_) AddPath(a);
-    ReadMonitors();
+    monitors_ = ui::ReadMonitors();
     KeepOnScreen();
     cd_.BuildCdMenu();
     // Asked once: the answer holds for the whole run.
@@ -405,17 +400,11 @@ void TfrmMain::StartUp() {
 void TfrmMain::KeepOnScreen() {
     RECT r;
     if (!::GetWindowRect(hwnd_, &r)) return;
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    if (!::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return;
-    const Point at = KeepInside(ToRect(r), ToRect(mi.rcWork));
+    const std::optional<MonitorArea> monitor = ui::MonitorOf(monitors_, r);
+    if (!monitor) return;
+    const Point at = KeepInside(ToRect(r), monitor->Work);
     if (at.X != r.left || at.Y != r.top)
         ::SetWindowPos(hwnd_, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TfrmMain::ReadMonitors() {
-    monitors_.clear();
-    ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors_));
 }
 
 void TfrmMain::ShowTrayIcon() {
@@ -569,16 +558,10 @@ void TfrmMain::TogglePanelAt(POINT p) {
     }
     RECT r;
     ::GetWindowRect(hwnd_, &r);
-    // From the monitors read when they last changed: asking the system at each press
-    // took a tenth of the show.
-    std::optional<Rect> monitor = NearestMonitor(monitors_, Point{p.x, p.y});
-    if (!monitor) {
-        MONITORINFO mi{};
-        mi.cbSize = sizeof(mi);
-        ::GetMonitorInfoW(::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &mi);
-        monitor = ToRect(mi.rcMonitor);
-    }
-    const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top, *monitor);
+    const std::optional<MonitorArea> monitor = ui::MonitorOf(monitors_, RECT{p.x, p.y, p.x + 1, p.y + 1});
+    // No monitor known (never seen): it shows where it stands.
+    const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top,
+                                   monitor ? monitor->Monitor : ToRect(r));
     const POINT place{at.X, at.Y};
     showByMouse_ = true;
     ShowPanelAt(&place);
@@ -843,17 +826,19 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         keys_->Activated(wParam);
         return 0;
     case WM_DISPLAYCHANGE:
-        ReadMonitors();
+        monitors_ = ui::ReadMonitors();
         KeepOnScreen();
         break;
     case WM_DPICHANGED:
         OnDpiChanged(ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_SETTINGCHANGE:
-        if (wParam == SPI_SETWORKAREA) KeepOnScreen();
+        if (wParam != SPI_SETWORKAREA) break;
+        monitors_ = ui::ReadMonitors();
+        KeepOnScreen();
         break;
     case WM_WINDOWPOSCHANGING:
-        ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
+        ui::SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam), monitors_);
         break;
     case WM_MOUSEWHEEL:
         FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));

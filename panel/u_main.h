@@ -11,6 +11,7 @@
 #include "FileIo.h"
 #include "Controls.h"
 #include "Menu.h"
+#include "Monitors.h"
 #include "MyList.h"
 #include "Options.h"
 #include "PanelKeys.h"
@@ -94,9 +95,9 @@ private:
     ui::TLabel3D& SpotLabel(size_t i);  // the header's hot spots, in the order of their table
     int S(int px) const { return Scale(px, dpi_); }  // a 96-DPI size at the panel's DPI
     void KeepOnScreen();
-    // The monitors' rectangles, read at start and when the displays change.
-    void ReadMonitors();
-    std::vector<Rect> monitors_;
+    // Read at start and when the displays or the work areas change: the show and the
+    // snap at each move look here instead of asking the system.
+    std::vector<MonitorArea> monitors_;
     void Timer1Timer();
     void OnCopyData(const COPYDATASTRUCT* data);
     void ReceivePath(const std::wstring& path);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "placement.h"
+#include "Monitors.h"
 
 namespace qb::ui {
 
@@ -44,18 +44,15 @@ void DragByPart::Cancel() {
     if (std::exchange(dragging_, false)) ::ReleaseCapture();
 }
 
-void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos) {
+void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos, const std::vector<MonitorArea>& monitors) {
     if (pos.flags & SWP_NOMOVE) return;
     RECT now;
     ::GetWindowRect(window, &now);
     const int width = now.right - now.left, height = now.bottom - now.top;
     if (!(pos.flags & SWP_NOSIZE) && (pos.cx != width || pos.cy != height)) return;
-    RECT target{pos.x, pos.y, pos.x + width, pos.y + height};
-    MONITORINFO mi{};
-    mi.cbSize = sizeof(mi);
-    if (!::GetMonitorInfoW(::MonitorFromRect(&target, MONITOR_DEFAULTTONEAREST), &mi)) return;
-    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height,
-                                   Rect{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
+    const std::optional<MonitorArea> monitor = MonitorOf(monitors, RECT{pos.x, pos.y, pos.x + width, pos.y + height});
+    if (!monitor) return;
+    const Point p = SnapToWorkArea(Point{pos.x, pos.y}, width, height, monitor->Work);
     pos.x = p.X;
     pos.y = p.Y;
 }

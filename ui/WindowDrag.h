@@ -1,7 +1,11 @@
 // Moving the borderless windows by hand: dragging by a part of them (a title strip, the
 // header), and snapping a moved window's edges to the work area.
 #pragma once
+#include <vector>
+
 #include <windows.h>
+
+#include "placement.h"
 
 namespace qb::ui {
 
@@ -19,7 +23,8 @@ private:
 };
 
 // For WM_WINDOWPOSCHANGING: a move that ends near the edges of its monitor's work area
-// snaps to them; a move that also resizes is left alone.
-void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos);
+// snaps to them; a move that also resizes is left alone. The monitors come from the
+// list, or from the system when it is empty.
+void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos, const std::vector<MonitorArea>& monitors = {});
 
 }  // namespace qb::ui

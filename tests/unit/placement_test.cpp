@@ -31,21 +31,29 @@ TEST(Placement, OnTheMonitorUnderTheCursor) {
     EXPECT_EQ(PlaceAtCursor({-5, 500}, 260, 158, left), (Point{-260, 480}));
 }
 
-TEST(Placement, NearestMonitorHoldsThePointOrLiesClosest) {
-    const Rect primary{0, 0, 1024, 768}, right{1024, 0, 2304, 1024}, left{-1280, -200, 0, 824};
-    const std::vector<Rect> monitors{primary, right, left};
+TEST(Placement, MonitorOfAPointOrRectangleAsTheSystemPicksIt) {
+    // A primary with a taskbar below, a taller one right of it, one left and higher.
+    const MonitorArea primary{{0, 0, 1024, 768}, {0, 0, 1024, 738}}, right{{1024, 0, 2304, 1024}, {1024, 0, 2304, 1024}},
+        left{{-1280, -200, 0, 824}, {-1280, -200, 0, 824}};
+    const std::vector<MonitorArea> monitors{primary, right, left};
+    auto at = [](int x, int y) { return Rect{x, y, x + 1, y + 1}; };
     struct Case {
-        Point p;
-        Rect expected;
+        Rect r;
+        MonitorArea expected;
     };
     const Case cases[] = {
-        {{500, 300}, primary}, {{0, 0}, primary},       {{1023, 767}, primary}, {{1024, 0}, right},
-        {{-1, 0}, left},       {{1500, 900}, right},    // below the primary, beside the taller right one
-        {{500, 900}, primary}, {{-2000, 300}, left},    {{5000, 5000}, right}, {{500, -150}, primary},
-        {{-5, -250}, left},    // above both corners: the left one is 50 away, the primary 250
+        {at(500, 300), primary},  {at(0, 0), primary},      {at(1023, 767), primary}, {at(1024, 0), right},
+        {at(-1, 0), left},        {at(1500, 900), right},   // below the primary, beside the taller right one
+        {at(500, 900), primary},  {at(-2000, 300), left},   {at(5000, 5000), right},  {at(500, -150), primary},
+        {at(-5, -250), left},     // above both corners: the left one is 50 away, the primary 250
+        {{850, 100, 1110, 258}, primary},   // across an edge: more of it on the primary
+        {{1000, 100, 1260, 258}, right},    // more of it on the right one
+        {{-100, 700, 160, 858}, left},      // across the primary's lower left corner: more of it on the left one
+        {{300, 800, 560, 958}, primary},    // wholly below the primary: the nearest
     };
-    for (const auto& c : cases) EXPECT_EQ(NearestMonitor(monitors, c.p), c.expected) << c.p.X << "," << c.p.Y;
-    EXPECT_FALSE(NearestMonitor({}, {0, 0}).has_value());
+    for (const auto& c : cases)
+        EXPECT_EQ(MonitorOf(monitors, c.r), c.expected) << c.r.Left << "," << c.r.Top << " " << c.r.Right << "," << c.r.Bottom;
+    EXPECT_FALSE(MonitorOf({}, at(0, 0)).has_value());
 }
 
 TEST(Placement, EdgesWithinNinePixelsSnapOntoTheWorkArea) {
