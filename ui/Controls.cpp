@@ -61,16 +61,20 @@ void Tooltips::Add(HWND control) {
     if (!tip_ || !source_) return;
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // Our own windows hand their mouse messages over; others are subclassed by the tip.
+    Window* own = Window::FromHandle(control);
+    ti.uFlags = TTF_IDISHWND | (own ? 0 : TTF_SUBCLASS);
     ti.hwnd = source_->Handle();
     ti.uId = reinterpret_cast<UINT_PTR>(control);
     ti.lpszText = LPSTR_TEXTCALLBACKW;
     ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (own) own->RelayMouseTo(tip_.get());
 }
 
 void Tooltips::Remove(HWND control) {
     if (!tip_ || !source_) return;
     source_->Texts.erase(control);
+    if (Window* own = Window::FromHandle(control)) own->RelayMouseTo(nullptr);
     TOOLINFOW ti{};
     ti.cbSize = sizeof(ti);
     ti.hwnd = source_->Handle();

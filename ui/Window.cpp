@@ -1,5 +1,7 @@
 #include "Window.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <tuple>
 
@@ -76,6 +78,11 @@ HWND Window::CreateWin(DWORD exStyle, const wchar_t* className, const std::wstri
 
 LRESULT Window::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
 
+Window* Window::FromHandle(HWND hwnd) {
+    if (!hwnd || ::GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(StaticProc)) return nullptr;
+    return reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* self = nullptr;
     if (msg == WM_NCCREATE) {
@@ -86,6 +93,10 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     }
     if (!self) return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (self->tip_ && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+        ::SendMessageW(self->tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
     try {
         const LRESULT r = self->HandleMessage(msg, wParam, lParam);
         if (msg == WM_NCDESTROY) {

@@ -28,6 +28,11 @@ public:
     void SetTag(int tag) { ::SetWindowLongPtrW(hwnd_, GWLP_ID, tag); }
     void Invalidate() { ::InvalidateRect(hwnd_, nullptr, TRUE); }
     void Destroy();
+    // The object of one of our windows; null for any other window, or one subclassed since.
+    static Window* FromHandle(HWND hwnd);
+    // Its mouse messages also go to this tooltip control (null: none), as a subclassing
+    // tooltip would see them but without a window property looked up at every message.
+    void RelayMouseTo(HWND tip) { tip_ = tip; }
 
 protected:
     // Registers the class on first use; the class name is what tools see from outside.
@@ -42,6 +47,7 @@ protected:
     HWND hwnd_ = nullptr;
 
 private:
+    HWND tip_ = nullptr;
     static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
 
