@@ -37,8 +37,6 @@ constexpr UINT WM_REPORTMISSING = WM_APP + 1;
 constexpr UINT WM_AFTERSHOW = WM_APP + 2;  // what a shown panel does once it is up
 constexpr UINT WM_PLUGINNOTIFY = 0x8504;
 
-Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
-
 // The header's colour at a given height, so the hot spots blend into the picture.
 COLORREF HeaderColorAt(int y) { return ui::GradientColorAt(kHeaderTop, kHeaderBottom, y, kHeaderHeight); }
 
@@ -402,7 +400,7 @@ void TfrmMain::KeepOnScreen() {
     if (!::GetWindowRect(hwnd_, &r)) return;
     const std::optional<MonitorArea> monitor = ui::MonitorOf(monitors_, r);
     if (!monitor) return;
-    const Point at = KeepInside(ToRect(r), monitor->Work);
+    const Point at = KeepInside(ui::ToRect(r), monitor->Work);
     if (at.X != r.left || at.Y != r.top)
         ::SetWindowPos(hwnd_, nullptr, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -561,7 +559,7 @@ void TfrmMain::TogglePanelAt(POINT p) {
     const std::optional<MonitorArea> monitor = ui::MonitorOf(monitors_, RECT{p.x, p.y, p.x + 1, p.y + 1});
     // No monitor known (never seen): it shows where it stands.
     const Point at = PlaceAtCursor(Point{p.x, p.y}, r.right - r.left, r.bottom - r.top,
-                                   monitor ? monitor->Monitor : ToRect(r));
+                                   monitor ? monitor->Monitor : ui::ToRect(r));
     const POINT place{at.X, at.Y};
     showByMouse_ = true;
     ShowPanelAt(&place);

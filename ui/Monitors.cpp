@@ -4,8 +4,6 @@ namespace qb::ui {
 
 namespace {
 
-Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
-
 std::optional<MonitorArea> AreaOf(HMONITOR monitor) {
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);

@@ -9,6 +9,8 @@
 
 namespace qb::ui {
 
+inline Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
 std::vector<MonitorArea> ReadMonitors();
 
 // The monitor of a rectangle from the list, or from the system when the list is empty.
