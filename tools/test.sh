@@ -19,7 +19,15 @@ t=$SECONDS; ctest --preset native || status=1; took "tests: native" $t
 # panel's tray icon, count hook reports twice and drop their server connection ("partial
 # wakeup read"), also with the native wineserver.
 echo "=== tests: x86"
-t=$SECONDS; ctest --preset x86 || status=1; took "tests: x86" $t
+reruns=build/x86/wine-state/emulator-reruns
+rm -f "$reruns"
+t=$SECONDS; ctest --preset x86 || status=1
+if [ -s "$reruns" ]; then
+    # Never hidden: which suites met the emulator's crash and ran once more.
+    took "tests: x86 (the emulator crashed $(wc -l <"$reruns") time(s); ran once more: $(sed 's/ --gtest_filter=/ /' "$reruns" | paste -sd';' -))" $t
+else
+    took "tests: x86" $t
+fi
 # === fuzz: the file readers and text parsers of core/ under libFuzzer, for a bounded
 # time per target (QB_FUZZ_SECONDS, default 20). It keeps one core busy for a fixed time,
 # so it runs beside the x64 suites, at a lower priority, its report printed at the end.

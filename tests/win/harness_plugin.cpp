@@ -243,17 +243,19 @@ bool TypeKeys(const std::vector<WORD>& keys) {
     return in.empty() || ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
 }
 
-// The keys that type every field and move on with the right arrow (the last one wraps
-// round to the first field).
-void TypeFields(const std::vector<PickerField>& fields, const SYSTEMTIME& value, std::vector<WORD>& keys) {
-    for (const PickerField& f : fields) {
-        int v = value.*f.part;
-        if (f.modulus) v %= f.modulus;
-        std::vector<WORD> digits;
-        for (int i = 0; i < f.digits; ++i, v /= 10) digits.insert(digits.begin(), static_cast<WORD>('0' + v % 10));
-        keys.insert(keys.end(), digits.begin(), digits.end());
-        keys.push_back(VK_RIGHT);
-    }
+// The digit keys of one field's value.
+std::vector<WORD> FieldKeys(const PickerField& f, const SYSTEMTIME& value) {
+    int v = value.*f.part;
+    if (f.modulus) v %= f.modulus;
+    std::vector<WORD> digits;
+    for (int i = 0; i < f.digits; ++i, v /= 10) digits.insert(digits.begin(), static_cast<WORD>('0' + v % 10));
+    return digits;
+}
+
+// The value field `index` shows, or -1 when the text does not show every field.
+int ShownField(HWND picker, size_t index, size_t fields) {
+    const auto runs = DigitRuns(PickerText(picker));
+    return runs.size() == fields ? std::stoi(runs[index]) : -1;
 }
 
 }  // namespace
@@ -307,15 +309,29 @@ std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value) {
         return AssertionFailure() << "the down arrow left " << Ascii(PickerText(picker)) << ", not "
                                   << Ascii(before);
 
-    // On to the first field, then every field typed. A day that the month shown then has
-    // not would be cut to that month's last, and a month without the day shown refused:
-    // a first round with the first of the month leaves only valid dates on the way.
-    std::vector<WORD> keys((n - chosen) % n, VK_RIGHT);
+    // On to the first field, then every field typed, each checked as it lands before the
+    // right arrow goes on to the next: typed in one burst, a digit was now and then handled
+    // after the arrow that followed it and landed in the next field. A day that the month
+    // shown then has not would be cut to that month's last, and a month without the day
+    // shown refused: a date picker first gets a round with the first of the month, which
+    // leaves only valid dates on the way.
+    if (!TypeKeys(std::vector<WORD>((n - chosen) % n, VK_RIGHT)))
+        return AssertionFailure() << "the keys could not be sent";
     SYSTEMTIME first = value;
     first.wDay = 1;
-    TypeFields(fields, first, keys);
-    TypeFields(fields, value, keys);
-    if (!TypeKeys(keys) || !WaitFor([&] { return PickerText(picker) == expected; }))
+    const bool date = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) != DTS_TIMEFORMAT;
+    std::vector<SYSTEMTIME> rounds{value};
+    if (date) rounds.insert(rounds.begin(), first);
+    for (const SYSTEMTIME& round : rounds)
+        for (size_t i = 0; i < n; ++i) {
+            const PickerField& f = fields[i];
+            const int want = f.modulus ? round.*f.part % f.modulus : round.*f.part;
+            if (!TypeKeys(FieldKeys(f, round)) || !WaitFor([&] { return ShownField(picker, i, n) == want; }))
+                return AssertionFailure() << "field " << i + 1 << " typed " << want << " shows "
+                                          << Ascii(PickerText(picker));
+            if (!TypeKeys({VK_RIGHT})) return AssertionFailure() << "the keys could not be sent";
+        }
+    if (!WaitFor([&] { return PickerText(picker) == expected; }))
         return AssertionFailure() << "shows " << Ascii(PickerText(picker)) << ", not " << Ascii(expected);
     return ::testing::AssertionSuccess();
 }

@@ -15,6 +15,7 @@ struct Received {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    POINT press;  // the press point in the block when the report arrived
 };
 
 // A stand-in for the panel window: records what the hook sends and its own presses.
@@ -47,12 +48,14 @@ public:
     std::function<void()> onShowPanel;
     // The answer to a middle press or release: nonzero takes it from the program.
     LRESULT answer = 0;
+    // Reads the press point the hook noted in the block.
+    std::function<POINT()> pressPoint;
 
 private:
     static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<FakePanel*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
         if (self && (msg == WM_SHOWPANEL || msg == WM_HIDEPANEL || msg == WM_MIDDLERELEASE)) {
-            self->received.push_back({msg, wp, lp});
+            self->received.push_back({msg, wp, lp, self->pressPoint ? self->pressPoint() : POINT{}});
             if (msg == WM_SHOWPANEL && self->onShowPanel) self->onShowPanel();
             return msg == WM_HIDEPANEL ? 0 : self->answer;
         }
@@ -147,6 +150,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dll.Loaded());
         ASSERT_TRUE(panel.Window());
+        panel.pressPoint = [this] { return POINT{dll.Block().PressX, dll.Block().PressY}; };
         dll.onTop(FALSE);
         ASSERT_TRUE(dll.set(panel.Window()));
         ASSERT_TRUE(target.window);
@@ -176,11 +180,23 @@ protected:
 
 }  // namespace
 
+// One press may reach the hook more than once (peeked, then removed; or handed out again
+// to a slow program before it took it), and each time the hook reports it. Every report
+// carries that press: the block names its point when the report arrives, which is how
+// the panel tells a repeat from a new press (PanelStart.MiddleClickTogglesOnce).
 TEST_F(HookLibrary, MiddlePressOverAnotherProgramSendsShowPanelAndStillReachesIt) {
     ClickTarget(2);
-    ASSERT_EQ(panel.Count(WM_SHOWPANEL), 1u);
-    EXPECT_EQ(panel.received[0].wParam, WPARAM(0x0207));
-    EXPECT_TRUE(panel.received[0].lParam == 0 || panel.received[0].lParam == 3);
+    const size_t reports = panel.Count(WM_SHOWPANEL);
+    ASSERT_GE(reports, 1u);
+    EXPECT_LE(reports, 2u);
+    for (const auto& r : panel.received) {
+        if (r.message != WM_SHOWPANEL) continue;
+        EXPECT_EQ(r.wParam, WPARAM(0x0207));
+        EXPECT_TRUE(r.lParam == 0 || r.lParam == 3) << "hook code " << r.lParam;
+        EXPECT_EQ(r.press.x, 250);
+        EXPECT_EQ(r.press.y, 200);
+    }
+    RecordProperty("ShowPanelPerPress", static_cast<int>(reports));
     EXPECT_EQ(panel.Count(WM_HIDEPANEL), 0u);
     EXPECT_EQ(dll.Block().PanelWindow, DWORD(HandleToLong(panel.Window())));
     EXPECT_NE(dll.Block().HookHandle, 0u);

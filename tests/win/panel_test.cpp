@@ -1,6 +1,7 @@
 // qbpanel.exe as a user starts it: first start, second copies, tabs and buttons, and
 // the settings file across restarts.
 #include "harness.h"
+#include "harness_settings.h"
 
 #include <shellapi.h>
 
@@ -25,6 +26,18 @@ bool HasTrayIcon(HWND window, UINT id) {
     d.uFlags = NIF_TIP;
     wcscpy(d.szTip, L"Quillbank 2 beta");
     return ::Shell_NotifyIconW(NIM_MODIFY, &d) != FALSE;
+}
+
+// Why the tray would not take an icon: its window (Wine's desktop process owns it) is
+// gone, or that process has ended.
+std::string TrayState() {
+    HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(::GetDesktopWindow(), &pid);
+    const qb::ui::UniqueHandle desktop(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+    const bool running = desktop && ::WaitForSingleObject(desktop.get(), 0) == WAIT_TIMEOUT;
+    return std::string("the tray window is ") + (tray ? "there" : "missing") + "; the desktop's process " +
+           std::to_string(pid) + (running ? " is running" : " has ended");
 }
 
 struct TopWindow {
@@ -91,7 +104,7 @@ TEST(PanelStart, FirstStartWithoutSettings) {
     EXPECT_EQ(WindowText(pages[0]), L"New");
     EXPECT_TRUE(Buttons(pages[0]).empty());
     // The tray takes the icon when the panel has handed it over, not always by the first show.
-    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); }));
+    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); })) << TrayState();
 
     // No taskbar button: every visible top-level window is owned or a tool window.
     for (const auto& t : TopLevelWindows(panel.Proc().Pid())) {
@@ -112,7 +125,7 @@ TEST(PanelStart, FirstStartWithoutSettings) {
 TEST(PanelStart, TrayIconComesBackWhenTheTrayStartsAgain) {
     Panel panel;
     ASSERT_TRUE(panel.Window());
-    ASSERT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); }));
+    ASSERT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); })) << TrayState();
     NOTIFYICONDATAW d{};
     d.cbSize = NOTIFYICONDATAW_V1_SIZE;
     d.hWnd = panel.Window();
@@ -120,7 +133,38 @@ TEST(PanelStart, TrayIconComesBackWhenTheTrayStartsAgain) {
     ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &d));
     ASSERT_FALSE(HasTrayIcon(panel.Window(), 0));
     ::PostMessageW(panel.Window(), ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); }));
+    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); })) << TrayState();
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+// One middle press toggles the panel once, however often the hook reports it (a slow
+// program may be handed the same press twice, and each time the hook asks the panel):
+// the first click shows it, the next one elsewhere hides it. The press has reached the
+// program under the pointer once the click returns, so every report of it is queued for
+// the panel by then; a message sent after them comes back only once they are handled.
+TEST(PanelStart, MiddleClickTogglesOnce) {
+    ClickTarget backdrop{0, 0, 1024, 768};
+    ASSERT_TRUE(backdrop.Window());
+    Panel panel;
+    ASSERT_TRUE(panel.Window());
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
+    ::ShowWindow(panel.Window(), SW_HIDE);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }));
+    auto settled = [&] {
+        DWORD_PTR r = 0;
+        return ::SendMessageTimeoutW(panel.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 10000 * WaitScale(), &r) != 0;
+    };
+    const struct {
+        int x, y;
+        bool shown;
+    } clicks[] = {{700, 500, true}, {150, 150, false}, {300, 600, true}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.x);
+        ASSERT_TRUE(backdrop.MiddleClick(c.x, c.y));
+        ASSERT_TRUE(WaitFor([&] { return (::IsWindowVisible(panel.Window()) != FALSE) == c.shown; }));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(::IsWindowVisible(panel.Window()) != FALSE, c.shown) << "toggled again by the same press";
+    }
     EXPECT_EQ(panel.Close(), 0u);
 }
 
