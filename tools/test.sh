@@ -15,9 +15,8 @@ t=$SECONDS; bash tools/package.sh x64 x86; took packages $t
 status=0
 echo "=== tests: native"
 t=$SECONDS; ctest --preset native || status=1; took "tests: native" $t
-# The x86 suites run alone: beside other work the emulated 32-bit Wine clients lose the
-# panel's tray icon, count hook reports twice and drop their server connection ("partial
-# wakeup read"), also with the native wineserver.
+# The x86 suites run alone: beside other work the emulated 32-bit Wine clients drop their
+# server connection now and then ("partial wakeup read"), also with the native wineserver.
 echo "=== tests: x86"
 reruns=build/x86/wine-state/emulator-reruns
 rm -f "$reruns"
