@@ -146,7 +146,7 @@ bool Process::WaitExit(DWORD timeoutMs, DWORD* exitCode) const {
 void Process::Terminate() {
     if (Running()) {
         ::TerminateProcess(process_.get(), 255);
-        ::WaitForSingleObject(process_.get(), 5000);
+        ::WaitForSingleObject(process_.get(), 5000 * WaitScale());
     }
     process_.reset();
 }
@@ -281,7 +281,7 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     WaitFor([&] { return FindProcessWindow(process_.Pid(), L"TfrmSettings") || FindMessageBox(process_.Pid()); },
             15000);
     DWORD_PTR answer = 0;
-    if (window_) ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+    if (window_) ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000 * WaitScale(), &answer);
 }
 
 DWORD Panel::Close() {

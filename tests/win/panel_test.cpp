@@ -85,7 +85,7 @@ DWORD RunSecondCopy(Panel& panel, const std::vector<std::wstring>& args) {
 }
 
 // Waits until the panel has handled everything queued for it.
-void WaitIdle(Panel& panel) { ::WaitForInputIdle(panel.Proc().Handle(), 5000); }
+void WaitIdle(Panel& panel) { ::WaitForInputIdle(panel.Proc().Handle(), 5000 * WaitScale()); }
 
 }  // namespace
 
@@ -353,7 +353,7 @@ TEST(TabsAndButtons, ProgramButtonShowsTheProgramsOwnIcon) {
     const auto buttons = Buttons(ShownTabPage(panel.Window()));
     ASSERT_EQ(buttons.size(), 1u);
     ::RedrawWindow(buttons[0].window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    ::WaitForInputIdle(panel.Proc().Handle(), 5000);
+    ::WaitForInputIdle(panel.Proc().Handle(), 5000 * WaitScale());
     RECT r;
     ::GetWindowRect(buttons[0].window, &r);
     HDC screen = ::GetDC(nullptr);
