@@ -27,17 +27,8 @@ wine_commands() {
     WINESERVER_CMD=("${in[@]}" "$QB_WINESERVER")
 }
 
-# The processes of this environment's prefix: its server and its clients. (Only programs
-# started after DIR/env was read carry WINEPREFIX in their environment; this script not.)
-# Told by the program they run (Wine names its processes after the Windows program).
-prefix_processes() {
-    local p exe
-    for p in /proc/[0-9]*; do
-        grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
-        exe=$(readlink "$p/exe" 2>/dev/null) || continue
-        case $exe in *wine* | *qemu*) echo "${p#/proc/}" ;; esac
-    done
-}
+# shellcheck source=tools/wine-procs.sh
+source "$here/wine-procs.sh"
 
 # Makes the prefix, with a server of its own; false when the server ended meanwhile. Under
 # the emulator the server has crashed now and then while a prefix was made, and then its

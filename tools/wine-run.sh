@@ -37,12 +37,11 @@ run_once() {
 }
 # After a failed run: whether Wine's desktop process (it owns the tray) still runs, and
 # what its log says of its end. Once it has gone the tray takes no icon.
+# shellcheck source=tools/wine-procs.sh
+source "$(dirname "$0")/wine-procs.sh"
 note_desktop() {
     local p state=gone
-    for p in /proc/[0-9]*; do
-        grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
-        grep -qa 'explorer.exe' "$p/cmdline" 2>/dev/null && state=running
-    done
+    for p in $(prefix_processes); do grep -qa 'explorer.exe' "/proc/$p/cmdline" 2>/dev/null && state=running; done
     echo "=== Wine's desktop process: $state"
     [ ! -f "$dir/keeper.log" ] || grep -a "^qemu:\|^wine:\|X Error" "$dir/keeper.log" | tail -n 3 || true
 }

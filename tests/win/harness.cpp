@@ -143,6 +143,10 @@ bool Process::WaitExit(DWORD timeoutMs, DWORD* exitCode) const {
     return ended;
 }
 
+bool Process::WaitInputIdle(DWORD timeoutMs) const {
+    return process_ && ::WaitForInputIdle(process_.get(), timeoutMs * WaitScale()) == 0;
+}
+
 void Process::Terminate() {
     if (Running()) {
         ::TerminateProcess(process_.get(), 255);
@@ -280,8 +284,13 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     // act before (a message sent is answered once the program takes messages again).
     WaitFor([&] { return FindProcessWindow(process_.Pid(), L"TfrmSettings") || FindMessageBox(process_.Pid()); },
             15000);
+    Settle();
+}
+
+bool Panel::Settle() const {
     DWORD_PTR answer = 0;
-    if (window_) ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000 * WaitScale(), &answer);
+    return window_ &&
+           ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000 * WaitScale(), &answer) != 0;
 }
 
 DWORD Panel::Close() {

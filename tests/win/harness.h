@@ -38,6 +38,8 @@ public:
     bool Running() const;
     bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
     void Terminate();
+    // Waits until the program waits for input; the bound stretched by the run's wait scale.
+    bool WaitInputIdle(DWORD timeoutMs = 5000) const;
     DWORD Pid() const { return pid_; }
     HANDLE Handle() const { return process_.get(); }
 
@@ -106,6 +108,8 @@ public:
     Process& Proc() { return process_; }
     // Ends the program as a user would (WM_CLOSE) and returns its exit code.
     DWORD Close();
+    // Waits until the panel has handled every message sent to it before this call.
+    bool Settle() const;
     // Starts the program again in the same folder (after Close).
     void Restart(const std::vector<std::wstring>& args = {});
 

@@ -155,11 +155,15 @@ struct PickerField {
     int modulus;
 };
 
+bool IsTimePicker(HWND picker) {
+    return (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
+}
+
 // The picker's format: the user's regional settings (the prefix's, shared with the driver).
 std::wstring PickerFormat(HWND picker) {
     wchar_t format[80] = {};
-    const bool time = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
-    if (!::GetLocaleInfoW(LOCALE_USER_DEFAULT, time ? LOCALE_STIMEFORMAT : LOCALE_SSHORTDATE, format, 80)) return {};
+    const LCTYPE kind = IsTimePicker(picker) ? LOCALE_STIMEFORMAT : LOCALE_SSHORTDATE;
+    if (!::GetLocaleInfoW(LOCALE_USER_DEFAULT, kind, format, 80)) return {};
     return format;
 }
 
@@ -263,8 +267,7 @@ int ShownField(HWND picker, size_t index, size_t fields) {
 std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value) {
     const std::wstring format = PickerFormat(picker);
     wchar_t text[80] = {};
-    const bool time = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
-    const int n = time ? ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &value, format.c_str(), text, 80)
+    const int n = IsTimePicker(picker) ? ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &value, format.c_str(), text, 80)
                        : ::GetDateFormatW(LOCALE_USER_DEFAULT, 0, &value, format.c_str(), text, 80);
     return n > 0 ? std::wstring(text) : std::wstring();
 }
@@ -319,9 +322,8 @@ std::wstring PickerTextFor(HWND picker, const SYSTEMTIME& value) {
         return AssertionFailure() << "the keys could not be sent";
     SYSTEMTIME first = value;
     first.wDay = 1;
-    const bool date = (::GetWindowLongW(picker, GWL_STYLE) & DTS_TIMEFORMAT) != DTS_TIMEFORMAT;
     std::vector<SYSTEMTIME> rounds{value};
-    if (date) rounds.insert(rounds.begin(), first);
+    if (!IsTimePicker(picker)) rounds.insert(rounds.begin(), first);
     for (const SYSTEMTIME& round : rounds)
         for (size_t i = 0; i < n; ++i) {
             const PickerField& f = fields[i];

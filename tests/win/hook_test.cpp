@@ -194,8 +194,7 @@ protected:
 TEST_F(HookLibrary, MiddlePressOverAnotherProgramSendsShowPanelAndStillReachesIt) {
     ClickTarget(2);
     const size_t reports = panel.Count(WM_SHOWPANEL);
-    ASSERT_GE(reports, 1u);
-    EXPECT_LE(reports, 2u);
+    ASSERT_TRUE(ReportsFor(1, reports));
     for (const auto& r : panel.received) {
         if (r.message != WM_SHOWPANEL) continue;
         EXPECT_EQ(r.wParam, WPARAM(0x0207));

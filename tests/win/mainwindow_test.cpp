@@ -95,7 +95,7 @@ protected:
     }
     bool Visible() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
     // Waits until the panel has handled everything queued for it.
-    void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000 * WaitScale()); }
+    void Settle() { panel->Proc().WaitInputIdle(); }
 
     Backdrop backdrop;
     std::unique_ptr<Panel> panel;

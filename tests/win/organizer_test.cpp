@@ -627,7 +627,7 @@ TEST(OrganizerInPanel, AlarmFiresInThePanelAndExitStopsThePlugInForGood) {
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), std::string(kPluginList) + "0\r\n");
     panel.Restart();
-    ::WaitForInputIdle(panel.Proc().Handle(), 5000 * WaitScale());
+    panel.Proc().WaitInputIdle();
     EXPECT_EQ(AlarmWindow(panel), nullptr) << "not started at the next start";
     EXPECT_EQ(panel.Close(), 0u);
 }

@@ -84,9 +84,6 @@ DWORD RunSecondCopy(Panel& panel, const std::vector<std::wstring>& args) {
     return code;
 }
 
-// Waits until the panel has handled everything queued for it.
-void WaitIdle(Panel& panel) { ::WaitForInputIdle(panel.Proc().Handle(), 5000 * WaitScale()); }
-
 }  // namespace
 
 TEST(PanelStart, FirstStartWithoutSettings) {
@@ -150,10 +147,6 @@ TEST(PanelStart, MiddleClickTogglesOnce) {
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(panel.Window()); }));
     ::ShowWindow(panel.Window(), SW_HIDE);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); }));
-    auto settled = [&] {
-        DWORD_PTR r = 0;
-        return ::SendMessageTimeoutW(panel.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 10000 * WaitScale(), &r) != 0;
-    };
     const struct {
         int x, y;
         bool shown;
@@ -162,7 +155,7 @@ TEST(PanelStart, MiddleClickTogglesOnce) {
         SCOPED_TRACE(c.x);
         ASSERT_TRUE(backdrop.MiddleClick(c.x, c.y));
         ASSERT_TRUE(WaitFor([&] { return (::IsWindowVisible(panel.Window()) != FALSE) == c.shown; }));
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(panel.Settle());
         EXPECT_EQ(::IsWindowVisible(panel.Window()) != FALSE, c.shown) << "toggled again by the same press";
     }
     EXPECT_EQ(panel.Close(), 0u);
@@ -197,7 +190,7 @@ TEST(SecondCopy, ForwardsItsPathsInOrderAndShowsThePanel) {
 
     // Without arguments it only shows; a visible panel is never hidden by it.
     EXPECT_EQ(RunSecondCopy(panel, {}), 0u);
-    WaitIdle(panel);
+    panel.Proc().WaitInputIdle();
     EXPECT_TRUE(::IsWindowVisible(panel.Window()));
     EXPECT_EQ(Buttons(ShownTabPage(panel.Window())).size(), 2u);
 
@@ -353,7 +346,7 @@ TEST(TabsAndButtons, ProgramButtonShowsTheProgramsOwnIcon) {
     const auto buttons = Buttons(ShownTabPage(panel.Window()));
     ASSERT_EQ(buttons.size(), 1u);
     ::RedrawWindow(buttons[0].window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    ::WaitForInputIdle(panel.Proc().Handle(), 5000 * WaitScale());
+    panel.Proc().WaitInputIdle();
     RECT r;
     ::GetWindowRect(buttons[0].window, &r);
     HDC screen = ::GetDC(nullptr);

@@ -87,7 +87,7 @@ protected:
         Settle();
     }
     DWORD Pid() { return panel->Proc().Pid(); }
-    void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000 * WaitScale()); }
+    void Settle() { panel->Proc().WaitInputIdle(); }
     std::vector<std::string> Log(const std::wstring& name) { return FixtureLog(panel->Folder(), name); }
 
     std::vector<std::wstring> Lines() {

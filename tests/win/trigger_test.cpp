@@ -55,7 +55,7 @@ protected:
     }
     bool Shown() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
     // Waits until the panel has handled everything queued for it.
-    void Settle() { ::WaitForInputIdle(panel->Proc().Handle(), 5000 * WaitScale()); }
+    void Settle() { panel->Proc().WaitInputIdle(); }
     ClickCounts Now() const { return ReadClickCounts(backdrop.Window()); }
 
     // Runs the xdotool actions, then a left click aside as a mark: once the program has

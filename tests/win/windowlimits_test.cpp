@@ -56,7 +56,7 @@ TEST(WindowLimits, ButtonsWithoutWindowsAreKeptInPlaceAndSaved) {
     EXPECT_NE(text.find(L"4"), std::wstring::npos) << "names how many: " << std::string(text.begin(), text.end());
     CloseMessageBox(box);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
-    ::WaitForInputIdle(panel.Proc().Handle(), 5000 * WaitScale());
+    panel.Proc().WaitInputIdle();
     EXPECT_FALSE(WaitFor([&] { return FindMessageBox(panel.Proc().Pid()) != nullptr; }, 1000)) << "a second message";
 
     // The page shows the two buttons it had; a later drop and a deletion before the
