@@ -1,10 +1,12 @@
 // What one click of "Удалить" or "Удалить закладку" took away, kept until the next change
-// so that "Отменить удаление" can put back exactly that, in its place.
+// so that "Отменить удаление" can put back exactly that, in its place: each button at its
+// index among all buttons and in its cell, the tab at its place with its name.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "panel_model.h"
 #include "settings_file.h"
 
 namespace qb {
@@ -24,8 +26,15 @@ struct Deletion {
     std::vector<DeletedButton> Buttons;  // in ascending Index
 };
 
-// The order in which deleted buttons go back: ascending place among all buttons, so each
-// lands where it was once those before it are back.
-void SortForRestore(std::vector<DeletedButton>& buttons);
+// Deletes one button (its tab closes up); nullopt when there is no such item.
+std::optional<Deletion> DeleteButton(PanelModel& model, int index);
+
+// Deletes a tab with its buttons. The last tab is replaced by an empty tab "New"; the
+// first tab is shown afterwards.
+std::optional<Deletion> DeleteTab(PanelModel& model, int tab);
+
+// Puts back what a deletion took: every button at its index and in its cell, whatever
+// order moves left the indices in. Answers the tab to show (-1 when nothing went back).
+int Restore(PanelModel& model, const Deletion& deletion);
 
 }  // namespace qb

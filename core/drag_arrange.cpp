@@ -9,15 +9,6 @@ namespace qb {
 
 bool IsDragMove(int dx, int dy, int dragX, int dragY) { return std::abs(dx) > dragX || std::abs(dy) > dragY; }
 
-int CellAtPoint(int x, int y, int iconsPerRow, int width, int height) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return -1;
-    const int perRow = std::max(iconsPerRow, 1);
-    // Cells start one pixel in from the page's edge (the grid's border).
-    const int column = std::min(std::max(x - 1, 0) / kButtonSize, perRow - 1);
-    const int row = std::max(y - 1, 0) / kButtonSize;
-    return row * perRow + column;
-}
-
 int LandingSlot(int cell, int count, bool fromThisTab) {
     const int last = fromThisTab ? count - 1 : count;
     return std::clamp(cell, 0, std::max(last, 0));

@@ -13,11 +13,6 @@ namespace qb {
 // dragX (SM_CXDRAG) or dragY (SM_CYDRAG) pixels from the press point on either side.
 bool IsDragMove(int dx, int dy, int dragX, int dragY);
 
-// The cell of a tab page under a point of the page's client area (width x height), -1
-// when the point is off the page. A point right of the last column (the page's margin)
-// counts for that column; a point below the last row for a cell of the rows beyond.
-int CellAtPoint(int x, int y, int iconsPerRow, int width, int height);
-
 // The slot a dragged button takes when dropped on a cell of a tab with `count` buttons:
 // the cell itself, or the last place when the cell is empty. `fromThisTab`: the dragged
 // button is one of the count (it leaves its own cell first).

@@ -20,13 +20,14 @@ struct SlotPoint {
 };
 
 // Cells are counted from 0, row by row. An iconsPerRow below 1 (a damaged settings
-// file) counts as 1 so that no caller divides by zero.
-SlotPoint SlotPosition(int slot, int iconsPerRow, int dpi = kBaseDpi);
+// file) counts as 1 so that no caller divides by zero. The DPI is always given: a size
+// left at 96 DPI on a scaled display puts a drop one cell off.
+SlotPoint SlotPosition(int slot, int iconsPerRow, int dpi);
 
 // Enough rows for maxButtonCount buttons.
-int PanelHeight(int maxButtonCount, int iconsPerRow, int dpi = kBaseDpi);
+int PanelHeight(int maxButtonCount, int iconsPerRow, int dpi);
 
-int PanelWidth(int iconsPerRow, int dpi = kBaseDpi);
+int PanelWidth(int iconsPerRow, int dpi);
 
 // The button area's top: the header and the tab bar, each scaled on its own so the three
 // always meet without a gap.
@@ -34,6 +35,12 @@ inline int Panel1Top(int dpi) { return Scale(kHeaderHeight, dpi) + Scale(kTabBar
 
 // The side of a button (and its cell).
 inline int ButtonSize(int dpi) { return Scale(kButtonSize, dpi); }
+
+// The cell of a tab page under a point of the page's client area (width x height), -1
+// when the point is off the page. A point right of the last column (the page's margin)
+// counts for that column; a point below the last row for a cell of the rows beyond.
+// The inverse of SlotPosition: a cell's middle gives that cell at every DPI.
+int CellAtPoint(int x, int y, int iconsPerRow, int width, int height, int dpi);
 
 // MaxButtonCount after a button or tab is removed: the fullest remaining tab, at least 1.
 // Recomputed over all tabs so that no tab keeps rows below the window's edge.

@@ -50,9 +50,18 @@ void PanelModel::RecomputeMax() {
     maxButtonCount_ = MaxButtonCountOf(counts);
 }
 
+int PanelModel::ActiveTab() const { return std::max(TabIndex(activeTab_), 0); }
+
+bool PanelModel::SelectTab(int index) {
+    if (!ValidTab(index)) return false;
+    activeTab_ = Tab(index).Id;
+    return true;
+}
+
 int PanelModel::InsertTab(int index, const std::wstring& name) {
     index = std::clamp(index, 0, TabCount());
     tabs_.insert(tabs_.begin() + index, PanelTab{nextId_++, name, {}});
+    if (TabIndex(activeTab_) < 0) activeTab_ = tabs_.front().Id;
     return index;
 }
 
@@ -71,6 +80,7 @@ std::vector<uint64_t> PanelModel::DeleteTab(int index) {
         removed.push_back(*it);
     }
     tabs_.erase(tabs_.begin() + index);
+    if (TabIndex(activeTab_) < 0) activeTab_ = tabs_.empty() ? 0 : tabs_.front().Id;
     if (!removed.empty()) RecomputeMax();
     return removed;
 }
@@ -119,6 +129,29 @@ bool PanelModel::UpdateItem(int index, const ButtonData& values) {
     return true;
 }
 
+bool PanelModel::UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint,
+                                const std::wstring& iconFile, const std::wstring& workDir, const std::wstring& params,
+                                int32_t iconIndex, int32_t showMode) {
+    if (!ValidItem(index)) return false;
+    ButtonData d = Item(index).Data;
+    d.WorkDir = workDir;
+    d.Params = params;
+    items_[static_cast<size_t>(index)].Data = d;
+    return UpdateLinkOrFolderItem(index, target, hint, iconFile, iconIndex, showMode);
+}
+
+bool PanelModel::UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
+                                        const std::wstring& iconFile, int32_t iconIndex, int32_t showMode) {
+    if (!ValidItem(index)) return false;
+    ButtonData& d = items_[static_cast<size_t>(index)].Data;
+    d.Target = target;
+    d.Hint = hint;
+    d.IconFile = iconFile;
+    d.IconIndex = iconIndex;
+    d.ShowMode = showMode;
+    return true;
+}
+
 bool PanelModel::MoveItem(int index, int toTab, int toSlot) {
     if (!ValidItem(index) || !ValidTab(toTab)) return false;
     PanelItem& item = items_[static_cast<size_t>(index)];
@@ -138,6 +171,7 @@ void PanelModel::Clear() {
     tabs_.clear();
     items_.clear();
     maxButtonCount_ = 1;
+    activeTab_ = 0;
 }
 
 void PanelModel::Load(const std::vector<TabData>& tabs) {

@@ -1,6 +1,8 @@
-// The panel's tabs and buttons as plain data. Each item's index among all items is its
-// button's tag; a tab keeps its items in the order of their cells. Ids stay with a tab or
-// an item while indices shift, so the windows that show them can be found again.
+// The panel's tabs and buttons as plain data, the one place they live: the tabs in order,
+// the shown tab, each tab's items in the order of their cells, each item's stored fields.
+// Each item's index among all items is its button's tag. Ids stay with a tab or an item
+// while indices shift, so the windows that show them are found again (the view reconciles
+// from here and keeps no copy of its own).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,6 +48,11 @@ public:
     // with the fullest tab; a removal from the fullest tab recomputes it over all tabs.
     int MaxButtonCount() const { return maxButtonCount_; }
 
+    // The shown tab: 0 while there is none. It stays the same tab while others come and go;
+    // when it is deleted the first tab is shown.
+    int ActiveTab() const;
+    bool SelectTab(int index);
+
     int AddTab(const std::wstring& name) { return InsertTab(TabCount(), name); }
     // A tab at a place among the others (clamped); its index.
     int InsertTab(int index, const std::wstring& name);
@@ -63,6 +70,12 @@ public:
     // Removes an item; the items behind it move one place down, the cells of its tab close up.
     bool DeleteItem(int index);
     bool UpdateItem(int index, const ButtonData& values);
+    // The item editor's result. Every field is taken as given (an empty hint stays empty);
+    // a link or folder keeps its working folder and parameters.
+    bool UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint, const std::wstring& iconFile,
+                        const std::wstring& workDir, const std::wstring& params, int32_t iconIndex, int32_t showMode);
+    bool UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
+                                const std::wstring& iconFile, int32_t iconIndex, int32_t showMode);
     // Moves an item to a cell of a tab (clamped; the same or another tab). Its index stays.
     bool MoveItem(int index, int toTab, int toSlot);
 
@@ -80,6 +93,7 @@ private:
     std::vector<PanelTab> tabs_;
     std::vector<PanelItem> items_;
     int maxButtonCount_ = 1;
+    uint64_t activeTab_ = 0;  // its id; 0 for none
     uint64_t nextId_ = 1;
 };
 

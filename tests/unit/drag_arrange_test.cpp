@@ -1,4 +1,5 @@
 #include "drag_arrange.h"
+#include "layout.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,25 @@ TEST(DragArrange, ThePointGivesTheCellOfTheGrid) {
         {252, 1, 6},     {258, 20, 6},    {1, 37, 7},    {40, 40, 8},    // the right margin, the second row
         {250, 149, 34},  {-1, 5, -1},     {5, -1, -1},   {260, 5, -1},   {5, 150, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(CellAtPoint(c.X, c.Y, 7, 260, 150), c.Cell) << c.X << "," << c.Y;
-    EXPECT_EQ(CellAtPoint(100, 100, 0, 260, 150), 2) << "a damaged row length counts as one column";
-    EXPECT_EQ(CellAtPoint(40, 1, 16, 584, 100), 1);
+    for (const Case& c : cases) EXPECT_EQ(CellAtPoint(c.X, c.Y, 7, 260, 150, kBaseDpi), c.Cell) << c.X << "," << c.Y;
+    EXPECT_EQ(CellAtPoint(100, 100, 0, 260, 150, kBaseDpi), 2) << "a damaged row length counts as one column";
+    EXPECT_EQ(CellAtPoint(40, 1, 16, 584, 100, kBaseDpi), 1);
+}
+
+TEST(DragArrange, EachCellsMiddleGivesThatCellAtEveryDpi) {
+    // A neighbour's middle is that neighbour at 150 % and 200 % too, never one further.
+    for (int dpi : {96, 120, 144, 192}) {
+        const int perRow = 7, side = ButtonSize(dpi);
+        const int width = PanelWidth(perRow, dpi), height = 4 * side + Scale(8, dpi);
+        for (int cell = 0; cell < 4 * perRow; ++cell) {
+            const SlotPoint p = SlotPosition(cell, perRow, dpi);
+            EXPECT_EQ(CellAtPoint(p.Left + side / 2, p.Top + side / 2, perRow, width, height, dpi), cell)
+                << "cell " << cell << " at " << dpi;
+            EXPECT_EQ(CellAtPoint(p.Left, p.Top, perRow, width, height, dpi), cell) << "corner " << cell << " at " << dpi;
+            EXPECT_EQ(CellAtPoint(p.Left + side - 1, p.Top + side - 1, perRow, width, height, dpi), cell)
+                << "far corner " << cell << " at " << dpi;
+        }
+    }
 }
 
 TEST(DragArrange, ADroppedButtonTakesTheCellOrTheLastPlace) {

@@ -15,7 +15,7 @@ TEST(Layout, SlotsFillRowByRow) {
         {14, 7, 1, 73}, {15, 7, 37, 73}, {15, 16, 541, 1}, {16, 16, 1, 37},
     };
     for (const auto& c : cases) {
-        const SlotPoint p = SlotPosition(c.slot, c.perRow);
+        const SlotPoint p = SlotPosition(c.slot, c.perRow, kBaseDpi);
         EXPECT_EQ(p.Left, c.left) << "slot " << c.slot << " of " << c.perRow;
         EXPECT_EQ(p.Top, c.top) << "slot " << c.slot << " of " << c.perRow;
     }
@@ -29,23 +29,23 @@ TEST(Layout, HeightFollowsTheRowsOfTheFullestTab) {
         {1, 7, 122}, {2, 7, 122}, {7, 7, 122}, {8, 7, 158}, {14, 7, 158}, {15, 7, 194}, {16, 16, 122}, {17, 16, 158},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PanelHeight(c.maxButtons, c.perRow), c.height) << c.maxButtons << " buttons, " << c.perRow;
+        EXPECT_EQ(PanelHeight(c.maxButtons, c.perRow, kBaseDpi), c.height) << c.maxButtons << " buttons, " << c.perRow;
     // Until the height is first computed the panel keeps its designed height, larger than one row needs.
-    EXPECT_GT(kDesignedPanelHeight, PanelHeight(1, 7));
+    EXPECT_GT(kDesignedPanelHeight, PanelHeight(1, 7, kBaseDpi));
 }
 
 TEST(Layout, WidthHoldsOneRow) {
-    EXPECT_EQ(PanelWidth(7), 260);
-    EXPECT_EQ(PanelWidth(16), 584);
+    EXPECT_EQ(PanelWidth(7, kBaseDpi), 260);
+    EXPECT_EQ(PanelWidth(16, kBaseDpi), 584);
 }
 
 TEST(Layout, DamagedIconsPerRowCountsAsOneColumn) {
     for (int perRow : {0, -3}) {
-        const SlotPoint p = SlotPosition(3, perRow);
+        const SlotPoint p = SlotPosition(3, perRow, kBaseDpi);
         EXPECT_EQ(p.Left, 1);
         EXPECT_EQ(p.Top, 109);
-        EXPECT_EQ(PanelHeight(2, perRow), 158);
-        EXPECT_EQ(PanelWidth(perRow), 44);
+        EXPECT_EQ(PanelHeight(2, perRow, kBaseDpi), 158);
+        EXPECT_EQ(PanelWidth(perRow, kBaseDpi), 44);
     }
 }
 

@@ -246,3 +246,21 @@ TEST(PanelModel, LoadAndSaveGoThroughTheSettingsCodecUnchanged) {
     EXPECT_EQ(m.TabCount(), 0);
     EXPECT_EQ(m.ItemCount(), 0);
 }
+
+TEST(PanelModel, TheShownTabStaysTheSameTabWhileOthersComeAndGo) {
+    PanelModel m;
+    EXPECT_EQ(m.ActiveTab(), 0) << "0 while there is no tab";
+    m.AddTab(L"a");
+    m.AddTab(L"b");
+    m.AddTab(L"c");
+    EXPECT_EQ(m.ActiveTab(), 0) << "the first tab is shown from the start";
+    ASSERT_TRUE(m.SelectTab(1));
+    m.InsertTab(0, L"before");
+    EXPECT_EQ(m.Tab(m.ActiveTab()).Name, L"b");
+    m.DeleteTab(0);
+    EXPECT_EQ(m.Tab(m.ActiveTab()).Name, L"b");
+    m.DeleteTab(m.ActiveTab());
+    EXPECT_EQ(m.Tab(m.ActiveTab()).Name, L"a") << "the shown tab gone: the first is shown";
+    EXPECT_FALSE(m.SelectTab(5));
+    EXPECT_EQ(m.Tab(m.ActiveTab()).Name, L"a");
+}
