@@ -26,8 +26,6 @@ bool IsEnabled(Rule rule, const MenuState& s) {
         return s.PluginUnderPointer;
     case Rule::AlarmUnderPointer:
         return s.AlarmUnderPointer;
-    case Rule::MoveToUndo:
-        return s.MoveToUndo;
     }
     return false;
 }
@@ -57,7 +55,7 @@ constexpr Entry kButtonEntries[] = {
     {L"Редактировать", kCmdEditButton, Rule::OnButton},
     {L"Удалить", kCmdDeleteButton, Rule::OnButton},
     {L"Отменить удаление", kCmdUndoDelete, Rule::Always, nullptr, true},
-    {L"Отменить перемещение", kCmdUndoMove, Rule::MoveToUndo},
+    {L"Отменить перемещение", kCmdUndoMove, Rule::Always, nullptr, true},
     Separator,
     {L"Свойства", kCmdButtonProperties, Rule::OnFileOrFolder},
     Separator,

@@ -64,7 +64,6 @@ struct MenuState {
     bool PluginUnderPointer = false; // the plug-in menu was opened on a plug-in's line
     bool PluginRunning = false;      // ... and that plug-in runs
     bool AlarmUnderPointer = false;  // the alarm menu was opened on an alarm's row
-    bool MoveToUndo = false;         // a button was dragged to another place and nothing changed since
 };
 
 enum class Rule {
@@ -78,7 +77,6 @@ enum class Rule {
     PluginRunning,        // "Остановить"
     PluginUnderPointer,   // "Описание"
     AlarmUnderPointer,
-    MoveToUndo,           // "Отменить перемещение"
 };
 
 bool IsEnabled(Rule rule, const MenuState& state);

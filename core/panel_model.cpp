@@ -41,13 +41,16 @@ PanelTab* PanelModel::TabById(uint64_t id) {
 }
 
 void PanelModel::GrowMax(const PanelTab& tab) {
-    maxButtonCount_ = std::max(maxButtonCount_, static_cast<int>(tab.Items.size()));
+    if (static_cast<int>(tab.Items.size()) <= maxButtonCount_) return;
+    maxButtonCount_ = static_cast<int>(tab.Items.size());
+    ++heightStamp_;
 }
 
 void PanelModel::RecomputeMax() {
     std::vector<int> counts;
     for (const PanelTab& t : tabs_) counts.push_back(static_cast<int>(t.Items.size()));
     maxButtonCount_ = MaxButtonCountOf(counts);
+    ++heightStamp_;
 }
 
 int PanelModel::ActiveTab() const { return std::max(TabIndex(activeTab_), 0); }
@@ -170,6 +173,7 @@ bool PanelModel::MoveItem(int index, int toTab, int toSlot) {
 void PanelModel::Clear() {
     tabs_.clear();
     items_.clear();
+    if (maxButtonCount_ != 1) ++heightStamp_;
     maxButtonCount_ = 1;
     activeTab_ = 0;
 }

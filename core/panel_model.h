@@ -47,6 +47,10 @@ public:
     // The largest number of buttons the window height is made for (at least 1). It grows
     // with the fullest tab; a removal from the fullest tab recomputes it over all tabs.
     int MaxButtonCount() const { return maxButtonCount_; }
+    // Counts the times the window height is to be set again: when MaxButtonCount grows,
+    // and after a removal from a tab that held MaxButtonCount buttons (even when the
+    // count stays, as with the only button of a tab while it is 1).
+    int HeightStamp() const { return heightStamp_; }
 
     // The shown tab: 0 while there is none. It stays the same tab while others come and go;
     // when it is deleted the first tab is shown.
@@ -93,6 +97,7 @@ private:
     std::vector<PanelTab> tabs_;
     std::vector<PanelItem> items_;
     int maxButtonCount_ = 1;
+    int heightStamp_ = 0;
     uint64_t activeTab_ = 0;  // its id; 0 for none
     uint64_t nextId_ = 1;
 };

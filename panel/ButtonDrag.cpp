@@ -15,13 +15,13 @@ ButtonDrag::~ButtonDrag() {
 }
 
 bool ButtonDrag::Start(int index, POINT pressScreen) {
-    if (Dragging() || inMenu_ || !list_.Data().ValidItem(index)) return false;
-    HWND button = list_.ButtonWindow(index);
+    if (Dragging() || inMenu_ || !Model().ValidItem(index)) return false;
+    HWND button = View().ButtonWindow(index);
     if (!button) return false;
     if (!hwnd_) {
         RegisterClassOnce(kClass, 0, nullptr, ::LoadCursorW(nullptr, IDC_ARROW));
         CreateWin(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_LAYERED, kClass, L"", WS_POPUP, 0, 0,
-                  kButtonSize, kButtonSize, panel_);
+                  kButtonSize, kButtonSize, panel_);  // sized at each start, for the panel's DPI then
         if (!hwnd_) return false;
         ::SetLayeredWindowAttributes(hwnd_, 0, 200, LWA_ALPHA);
     }
@@ -30,14 +30,17 @@ bool ButtonDrag::Start(int index, POINT pressScreen) {
     grab_ = POINT{pressScreen.x - r.left, pressScreen.y - r.top};
     icon_ = reinterpret_cast<HICON>(::SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0));
     index_ = index;
-    fromTab_ = list_.Data().TabOfItem(index);
-    fromSlot_ = list_.Data().SlotOfItem(index);
+    fromTab_ = Model().TabOfItem(index);
+    fromSlot_ = Model().SlotOfItem(index);
     gapTab_ = fromTab_;
     gap_ = fromSlot_;
     ::ShowWindow(button, SW_HIDE);
     POINT now;
     ::GetCursorPos(&now);
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, now.x - grab_.x, now.y - grab_.y, kButtonSize, kButtonSize,
+    // The picture is the button as it stands: its side and its icon's at the panel's DPI.
+    side_ = ButtonSize(View().Dpi());
+    iconSide_ = IconSizeFor(View().Dpi());
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, now.x - grab_.x, now.y - grab_.y, side_, side_,
                    SWP_NOACTIVATE | SWP_SHOWWINDOW);
     ::SetCapture(hwnd_);
     ::SetTimer(hwnd_, kEscapeTimer, kEscapePollMs, nullptr);
@@ -52,17 +55,17 @@ void ButtonDrag::Follow(POINT screen) {
 }
 
 int ButtonDrag::SlotAt(POINT screen) const {
-    const int tab = list_.ActiveTab();
-    HWND page = list_.PageWindow(tab);
+    const int tab = Model().ActiveTab();
+    HWND page = View().PageWindow(tab);
     if (!page || !::IsWindowVisible(page)) return -1;
     POINT p = screen;
     ::ScreenToClient(page, &p);
     RECT client;
     ::GetClientRect(page, &client);
-    const int cell = CellAtPoint(p.x, p.y, list_.IconsPerRow(), client.right, client.bottom);
+    const int cell = CellAtPoint(p.x, p.y, View().IconsPerRow(), client.right, client.bottom, View().Dpi());
     if (cell < 0) return -1;
-    const int count = static_cast<int>(list_.Data().Tab(tab).Items.size());
-    return LandingSlot(cell, count, tab == list_.Data().TabOfItem(index_));
+    const int count = static_cast<int>(Model().Tab(tab).Items.size());
+    return LandingSlot(cell, count, tab == Model().TabOfItem(index_));
 }
 
 bool ButtonDrag::OverTabBar(POINT screen) const {
@@ -71,39 +74,37 @@ bool ButtonDrag::OverTabBar(POINT screen) const {
 }
 
 void ButtonDrag::ShowGapAt(POINT screen) {
-    const int tab = list_.ActiveTab();
+    const int tab = Model().ActiveTab();
     int gap = SlotAt(screen);
     // Off the page its own tab keeps its place free: a drop there changes nothing.
     if (gap < 0 && tab == fromTab_) gap = fromSlot_;
     if (tab != gapTab_) {
-        list_.EndGap(gapTab_, -1);
+        View().EndGap(-1);
         gapTab_ = tab;
         gap_ = -2;
     }
     if (gap == gap_) return;
     gap_ = gap;
-    list_.ShowGap(tab, index_, gap);
+    View().ShowGap(tab, index_, gap);
 }
 
 void ButtonDrag::Move(int toTab, int toSlot) {
     const int index = index_;
-    const std::optional<ItemPlace> before = PlaceOf(list_.Data(), index);
+    const std::optional<ItemPlace> before = PlaceOf(Model(), index);
     Finish();
     if (!before || (toTab == fromTab_ && toSlot == fromSlot_)) return;
-    moving_ = true;
-    list_.MoveItem(index, toTab, toSlot);
-    moving_ = false;
+    list_.Change(PanelChange::Move, [&](PanelModel& m) { m.MoveItem(index, toTab, toSlot); });
     undo_ = MoveUndo{*before};
 }
 
 void ButtonDrag::Drop(POINT screen) {
     const int slot = SlotAt(screen);
-    const int tab = list_.ActiveTab();
+    const int tab = Model().ActiveTab();
     if (slot >= 0) {
         Move(tab, slot);
     } else if (OverTabBar(screen) && tab != fromTab_) {
         // Onto the tab bar with another tab chosen: the last place of that tab.
-        Move(tab, static_cast<int>(list_.Data().Tab(tab).Items.size()));
+        Move(tab, static_cast<int>(Model().Tab(tab).Items.size()));
     } else {
         Cancel();
     }
@@ -118,13 +119,13 @@ void ButtonDrag::DropOnTabMenu(POINT screen) {
                                                        screen.x, screen.y, 0, panel_, nullptr));
     SetTempOnTopValue(FALSE);
     inMenu_ = false;
-    const int tab = list_.TabOfMenuItem(id);
+    const int tab = View().TabOfMenuItem(id);
     if (!Dragging()) return;
     if (tab < 0 || tab == fromTab_) {
         Cancel();
         return;
     }
-    Move(tab, static_cast<int>(list_.Data().Tab(tab).Items.size()));
+    Move(tab, static_cast<int>(Model().Tab(tab).Items.size()));
 }
 
 void ButtonDrag::Finish() {
@@ -134,8 +135,7 @@ void ButtonDrag::Finish() {
     ::KillTimer(hwnd_, kEscapeTimer);
     ::ShowWindow(hwnd_, SW_HIDE);
     if (::GetCapture() == hwnd_) ::ReleaseCapture();
-    list_.EndGap(gapTab_, -1);
-    list_.EndGap(fromTab_, index);
+    View().EndGap(index);
     gapTab_ = -1;
 }
 
@@ -143,14 +143,14 @@ void ButtonDrag::Cancel() { Finish(); }
 
 void ButtonDrag::UndoMove() {
     if (!undo_ || Dragging()) return;
-    const std::optional<MoveUndo::Step> step = undo_->Resolve(list_.Data());
+    const std::optional<MoveUndo::Step> step = undo_->Resolve(Model());
     undo_.reset();
     if (!step) return;
-    moving_ = true;
-    list_.MoveItem(step->Index, step->Tab, step->Slot);
     // The tab it went back to is shown, with the button in its old cell.
-    if (step->Tab != list_.ActiveTab()) list_.SelectTab(step->Tab);
-    moving_ = false;
+    list_.Change(PanelChange::Move, [&](PanelModel& m) {
+        m.MoveItem(step->Index, step->Tab, step->Slot);
+        m.SelectTab(step->Tab);
+    });
 }
 
 LRESULT ButtonDrag::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -162,7 +162,9 @@ LRESULT ButtonDrag::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         ::GetClientRect(hwnd_, &rc);
         ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         ::DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
-        if (icon_) ::DrawIconEx(dc, (rc.right - 32) / 2, (rc.bottom - 32) / 2, icon_, 32, 32, 0, nullptr, DI_NORMAL);
+        if (icon_)
+            ::DrawIconEx(dc, (rc.right - iconSide_) / 2, (rc.bottom - iconSide_) / 2, icon_, iconSide_, iconSide_, 0,
+                         nullptr, DI_NORMAL);
         ::EndPaint(hwnd_, &ps);
         return 0;
     }

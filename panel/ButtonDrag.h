@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "Menu.h"
-#include "MyList.h"
+#include "PanelContent.h"
 #include "Window.h"
 #include "drag_arrange.h"
 
@@ -17,7 +17,7 @@ namespace qb {
 class ButtonDrag : public ui::Window {
 public:
     static constexpr const wchar_t* kClass = L"TButtonDragImage";
-    ButtonDrag(Launcher& list, HWND panel, HWND tabBar, ui::PopupMenu& tabMenu)
+    ButtonDrag(PanelContent& list, HWND panel, HWND tabBar, ui::PopupMenu& tabMenu)
         : list_(list), panel_(panel), tabBar_(tabBar), tabMenu_(tabMenu) {}
     ~ButtonDrag() override;
 
@@ -28,10 +28,8 @@ public:
 
     bool CanUndo() const { return undo_.has_value(); }
     void UndoMove();
-    // Any change of tabs or buttons but a move of our own ends what can be undone.
-    void ModelChanged() {
-        if (!moving_) undo_.reset();
-    }
+    // Any change of tabs or buttons but a move ends what can be undone.
+    void ModelChanged() { undo_.reset(); }
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -47,7 +45,10 @@ private:
     int SlotAt(POINT screen) const;
     bool OverTabBar(POINT screen) const;
 
-    Launcher& list_;
+    PanelContent& list_;
+    const PanelModel& Model() const { return list_.Model(); }
+    PanelView& View() { return list_.View(); }
+    const PanelView& View() const { return list_.View(); }
     HWND panel_;
     HWND tabBar_;
     ui::PopupMenu& tabMenu_;
@@ -59,7 +60,7 @@ private:
     int gap_ = -1;
     HICON icon_ = nullptr;  // the button's, owned by the list
     bool inMenu_ = false;
-    bool moving_ = false;
+    int side_ = 0, iconSide_ = 0;  // the picture's and its icon's, in pixels
     std::optional<MoveUndo> undo_;
 };
 

@@ -26,6 +26,7 @@ struct IconSource {
     std::wstring IconFile;
     uint8_t Kind = 0;
     int32_t IconIndex = 0;
+    bool operator==(const IconSource&) const = default;
 };
 
 class CachedIcon {

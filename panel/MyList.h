@@ -1,6 +1,8 @@
-// The view of the panel's tabs and buttons: PanelModel holds them as data; each tab gets
-// a page window and an entry in the tab menu, each button of a built tab a button window
-// whose text is its hint and whose tag is its item's index.
+// The view of the panel's tabs and buttons. The model (core/panel_model) holds them; this
+// view mirrors it and is never edited on its own: Sync makes, moves, retags and destroys
+// the windows until they match. Each tab has a page window and a radio entry in the tab
+// menu; each button of a built tab a button window whose text is its hint and whose tag
+// is its item's index.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,7 +20,7 @@
 
 namespace qb {
 
-// What the lists need from the main window.
+// What the view needs from the main window.
 struct PanelHost {
     HWND ButtonArea = nullptr;  // Panel1
     ui::TMyExtPopupMenu* TabMenu = nullptr;
@@ -27,11 +29,10 @@ struct PanelHost {
     std::function<int()> Dpi;  // of the monitor the panel is on
     std::function<void(int height)> SetPanelHeight;
     std::function<void(const std::wstring& name)> ShowTabName;  // the tab bar
+    std::function<void(int tab)> TabChosen;                      // from the tab menu
     std::function<void(int tag)> ButtonClicked;
     // The button menu, opened on a button or on the empty part of a page.
     std::function<void(HWND buttonOrPage, POINT screen)> PageMenu;
-    // After every change of a tab or button.
-    std::function<void()> Changed;
     // The shown tab has icons to read: ReadShownIcons is wanted in idle time.
     std::function<void()> IconsToRead;
     // A button is being dragged (it left the drag rectangle of its press); answers
@@ -39,114 +40,86 @@ struct PanelHost {
     std::function<bool(int tag, POINT pressScreen)> ButtonDragStarted;
 };
 
-class Launcher {
+class PanelView {
 public:
-    explicit Launcher(PanelHost host) : host_(std::move(host)) {
-        icons_.OnArrived = [this](const CachedIcon& icon) { IconArrived(icon); };
-    }
+    PanelView(const PanelModel& model, PanelHost host);
 
-    const PanelModel& Data() const { return model_; }
-    int TabCount() const { return model_.TabCount(); }
-    int ItemCount() const { return model_.ItemCount(); }
-    int ActiveTab() const { return activeTab_; }
-    int IconsPerRow() const { return host_.IconsPerRow(); }
-    const std::wstring& TabName(int index) const { return model_.Tab(index).Name; }
-    const ButtonData& Item(int index) const { return model_.Item(index).Data; }
-    uint64_t ItemId(int index) const { return model_.Item(index).Id; }
-
-    int AddTab(const std::wstring& name);
-    // A tab at a place among the others (the shown tab stays shown).
-    int InsertTab(int index, const std::wstring& name);
-    // A tab shown for the first time reads no icon file before it is seen: its buttons
-    // show a placeholder until ReadShownIcons reads their icons.
-    void SelectTab(int index);
+    // Makes the windows match the model. A tab that arrives with buttons (from the file,
+    // or put back) gets its button windows when first shown or from BuildNextTab, and
+    // reads no icon file before it is seen.
+    void Sync();
     // Reads a few icons of the shown tab's buttons that still show the placeholder (the
     // panel answers between two calls); whether any is left.
     bool ReadShownIcons();
-    void RenameTab(int index, const std::wstring& name);
-    void DeleteTab(int index);
-    int AddItem(int tab, const std::wstring& target, uint8_t kind, const std::wstring& hint,
-                const std::wstring& iconFile, int32_t iconIndex, const std::wstring& workDir,
-                const std::wstring& params, int32_t showMode);
-    // A button with every value given, at a cell of its tab and a place among all items.
-    int InsertItem(int tab, int slot, int index, const ButtonData& values);
-    void DeleteButton(int index);  // removes the item and closes the gap in the tab's grid
-    void UpdateFileItem(int index, const std::wstring& target, const std::wstring& hint, const std::wstring& iconFile,
-                        const std::wstring& workDir, const std::wstring& params, int32_t iconIndex,
-                        int32_t showMode);
-    void UpdateLinkOrFolderItem(int index, const std::wstring& target, const std::wstring& hint,
-                                const std::wstring& iconFile, int32_t iconIndex, int32_t showMode);
-    // Replaces every tab and button by those read from the settings file. A tab's button
-    // windows and icons are made when it is first shown, or by BuildNextTab in idle time.
-    void Load(const std::vector<TabData>& tabs);
     // Makes the windows of one tab not yet shown; false when every tab has them.
     bool BuildNextTab();
-    void UpdatePanelHeight();
     void ResizePages(int width, int height);
     // The panel moved to a monitor of another DPI: buttons, cells, icons and height follow.
-    void DpiChanged();
+    void DpiChanged() {
+        heightDue_ = true;
+        Sync();  // every button's DPI differs from the one it was made at
+    }
+    int Dpi() const { return host_.Dpi ? host_.Dpi() : kBaseDpi; }
+    int IconsPerRow() const { return host_.IconsPerRow(); }
+
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
     // The window of an item's button (null until its tab is built) and of a tab's page.
     HWND ButtonWindow(int index) const;
     HWND PageWindow(int tab) const;
-    void RemoveAll();                    // at shut-down
-    // Buttons and pages whose windows could not be made since the last call.
-    int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }
-
-    // Arranging by dragging (MyListMove.cpp).
-    // Moves a button to a cell of a tab (the same or another); the others close up behind
-    // it and make room where it lands. Its index, and so its tag, stay.
-    bool MoveItem(int index, int toTab, int toSlot);
     // The tab whose entry in the tab menu has this id; -1 for other entries.
     int TabOfMenuItem(UINT id) const;
     // While a button is dragged: the tab's other buttons stand around a free cell `gap`
     // (-1: closed up), the dragged one hidden. EndGap puts every button back in its cell.
     void ShowGap(int tab, int draggedIndex, int gap);
-    void EndGap(int tab, int draggedIndex);
+    void EndGap(int draggedIndex);
+    void RemoveAll();  // at shut-down
+    // Buttons and pages whose windows could not be made since the last call.
+    int TakeMissingWindows() { return std::exchange(missingWindows_, 0); }
 
 private:
     struct TabView {
         uint64_t Id = 0;
+        std::wstring Name;                   // as the page and the menu show it
         std::unique_ptr<ui::TMyPanel> Page;  // its text is the tab's name
         UINT MenuItem = 0;                   // its radio entry in the tab menu
         bool Built = true;                   // its buttons have their windows
         bool IconsRead = true;  // shown once: its icons are read (until then, placeholders)
     };
+    // What a button window shows now, so that Sync touches only what differs.
     struct ItemView {
-        std::unique_ptr<ui::TMySpeedButton> Button;  // null when its window could not be made
+        std::unique_ptr<ui::TMySpeedButton> Button;
         std::shared_ptr<const CachedIcon> Icon;
+        HWND Page = nullptr;
+        int Tag = -1;
+        int Slot = -1;  // -1: its place is to be set again
+        int Dpi = 0;
+        std::wstring Hint;
+        IconSource Source;
     };
 
-    TabView MakeTabView(uint64_t id, int index, const std::wstring& name);
+    TabView MakeTabView(const PanelTab& tab, int position);
     void DropTabView(TabView& view);
-    void MakeButton(int index);
+    void SyncTabs();
+    void SyncShownTab();
+    void SyncButtons(const std::unordered_map<uint64_t, int>& indices);
+    void SyncButton(const PanelItem& item, int index, int slot, const TabView& tab);
+    void MakeButton(const PanelItem& item, int index, int slot, HWND page);
     void DropButton(uint64_t id);
-    // Its button windows. The icons of a tab are read once it is shown: until then its
-    // buttons share one placeholder (icons are most of what a button costs).
-    void BuildTab(int tab);
-    void SetIcon(int index);
+    void SetIcon(ItemView& view, const IconSource& source, bool read);
     void IconArrived(const CachedIcon& icon);  // a slow icon replaces its placeholder
-    void PlaceCells(int tab, int fromSlot);
-    void Retag(int fromIndex);
-    void HeightAfterDeletion(bool heldMax);
-    int Dpi() const { return host_.Dpi ? host_.Dpi() : kBaseDpi; }
-    static IconSource SourceOf(const ButtonData& d) { return {d.Target, d.IconFile, d.Kind, d.IconIndex}; }
-    void Changed() {
-        if (host_.Changed) host_.Changed();
-    }
+    TabView* ViewOf(uint64_t tabId);
+    const ItemView* ItemViewOf(int index) const;
 
     static constexpr int kIconsPerRead = 8;  // about 10 ms of reading, between two inputs
 
-    PanelModel model_;
-    std::vector<TabView> tabs_;  // in tab order, like the model's tabs
+    const PanelModel& model_;
+    PanelHost host_;
+    std::vector<TabView> tabs_;  // in the model's tab order after each Sync
     std::unordered_map<uint64_t, ItemView> items_;
     IconCache icons_;
-    int activeTab_ = 0;
-    // Filling from the file: tabs made now get their button windows later, and the
-    // panel's height is set once at the end (each resize costs a round trip).
-    bool deferBuild_ = false;
-    int shownMax_ = 1;  // the MaxButtonCount the height was last made for
-    PanelHost host_;
+    uint64_t shownTab_ = 0;  // the tab whose page is shown
+    int heightStamp_ = 0;  // the model's HeightStamp when the height was last set
+    bool heightDue_ = false;  // the DPI changed: the height too
     int missingWindows_ = 0;
 };
 

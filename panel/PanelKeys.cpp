@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MyList.h"
+#include "PanelContent.h"
 
 namespace qb {
 
@@ -34,10 +34,19 @@ void PanelKeys::NoteModifier(const MSG& m) {
 
 std::vector<HWND> PanelKeys::ShownButtons() const {
     std::vector<HWND> out;
-    const Launcher& model = *host_.Model;
-    if (!model.Data().ValidTab(model.ActiveTab())) return out;
-    for (int index : model.Data().ItemsOfTab(model.ActiveTab()))
-        if (HWND b = model.ButtonWindow(index)) out.push_back(b);
+    const PanelModel& model = host_.Content->Model();
+    if (!model.ValidTab(model.ActiveTab())) return out;
+    for (int index : model.ItemsOfTab(model.ActiveTab()))
+        if (HWND b = host_.Content->View().ButtonWindow(index)) out.push_back(b);
+    return out;
+}
+
+std::vector<std::wstring> PanelKeys::ShownHints() const {
+    std::vector<std::wstring> out;
+    const PanelModel& model = host_.Content->Model();
+    if (!model.ValidTab(model.ActiveTab())) return out;
+    for (int index : model.ItemsOfTab(model.ActiveTab()))
+        if (host_.Content->View().ButtonWindow(index)) out.push_back(model.Item(index).Data.Hint);
     return out;
 }
 
@@ -107,7 +116,7 @@ void PanelKeys::OpenMenu() {
     // The menu of the focused button below it, or of the page when none has the focus.
     const std::vector<HWND> buttons = ShownButtons();
     const int cell = FocusedCell(buttons);
-    HWND source = cell >= 0 ? buttons[static_cast<size_t>(cell)] : host_.Model->PageWindow(host_.Model->ActiveTab());
+    HWND source = cell >= 0 ? buttons[static_cast<size_t>(cell)] : host_.Content->View().PageWindow(host_.Content->Model().ActiveTab());
     if (!source) return;
     RECT r;
     ::GetWindowRect(source, &r);
@@ -117,9 +126,9 @@ void PanelKeys::OpenMenu() {
 }
 
 void PanelKeys::StepTab(int step) {
-    Launcher& model = *host_.Model;
+    const PanelModel& model = host_.Content->Model();
     if (model.TabCount() < 2) return;
-    model.SelectTab(qb::StepTab(model.ActiveTab(), step, model.TabCount()));
+    host_.Content->SelectTab(qb::StepTab(model.ActiveTab(), step, model.TabCount()));
     typeAhead_.Reset();
     FocusFirst();
 }
@@ -171,15 +180,7 @@ bool PanelKeys::OnKeyDown(WPARAM key) {
 
 void PanelKeys::OnChar(wchar_t c, DWORD time) {
     const std::vector<HWND> buttons = ShownButtons();
-    std::vector<std::wstring> hints;
-    hints.reserve(buttons.size());
-    for (HWND b : buttons) {
-        const int n = ::GetWindowTextLengthW(b);
-        std::wstring t(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-        t.resize(static_cast<size_t>(::GetWindowTextW(b, t.data(), n + 1)));
-        hints.push_back(std::move(t));
-    }
-    FocusCell(buttons, typeAhead_.Type(c, time, hints, FocusedCell(buttons)));
+    FocusCell(buttons, typeAhead_.Type(c, time, ShownHints(), FocusedCell(buttons)));
 }
 
 bool PanelKeys::PreTranslate(const MSG& m) {

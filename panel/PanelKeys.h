@@ -10,14 +10,14 @@
 
 namespace qb {
 
-class Launcher;
+class PanelContent;
 
 class PanelKeys {
 public:
     struct Host {
         HWND Panel = nullptr;
         HWND Editor = nullptr;  // the inline editor keeps its own keys
-        Launcher* Model = nullptr;
+        PanelContent* Content = nullptr;  // the tabs and buttons
         std::function<int()> IconsPerRow;
         std::function<void()> Hide;
     };
@@ -37,6 +37,7 @@ public:
 
 private:
     std::vector<HWND> ShownButtons() const;  // in cell order
+    std::vector<std::wstring> ShownHints() const;  // the same buttons' hints
     int FocusedCell(const std::vector<HWND>& buttons) const;
     void FocusCell(const std::vector<HWND>& buttons, int cell);
     void FocusFirst();

@@ -43,7 +43,7 @@ void TfrmMain::LoadSettings() {
     Opt.KeepOnTop = d.KeepOnTop;
     Opt.ExcludedPrograms = d.ExcludedPrograms;
     Opt.Trigger = d.Trigger;
-    model_->Load(d.Tabs);
+    panel_->Load(d.Tabs);
     // Keep the damaged file before the exit's save replaces it with what was read.
     if (r.Failed) ui::ShowError(hwnd_, r.Error + settingsFile_.KeepDamaged());
 }
@@ -64,7 +64,7 @@ std::string TfrmMain::SettingsBytes() const {
     d.KeepOnTop = Opt.KeepOnTop;
     d.ExcludedPrograms = Opt.ExcludedPrograms;
     d.Trigger = Opt.Trigger;
-    d.Tabs = model_->Data().Save();
+    d.Tabs = panel_->Model().Save();
     return SerializeSettings(d);
 }
 

@@ -138,8 +138,9 @@ void TfrmEdit::Message(const std::wstring& text) {
 }
 
 void TfrmEdit::EditItem(int index) {
-    Launcher& model = main_->Model();
-    if (index < 0 || index >= model.ItemCount()) return;
+    PanelContent& panel = main_->Panel();
+    const PanelModel& model = panel.Model();
+    if (!model.ValidItem(index)) return;
     if (editing_) {
         // One pass at a time (a loader message before the window shows runs a loop of its
         // own): a second request only brings the open one forward.
@@ -152,8 +153,8 @@ void TfrmEdit::EditItem(int index) {
         ~Pass() { flag = false; }
     } pass(editing_);
     EditedIndex = index;
-    const uint64_t id = model.ItemId(index);
-    const ButtonData item = model.Item(index);
+    const uint64_t id = model.Item(index).Id;
+    const ButtonData item = model.Item(index).Data;
     EditedKind = item.Kind;
     IsFileItem = item.Kind == kKindFile;
     if (IsFileItem) ShowFileInfo(item.Target);
@@ -174,15 +175,16 @@ void TfrmEdit::EditItem(int index) {
 
     // The list may have changed under the window (a path forwarded by a second copy is
     // appended, which leaves the index valid; anything else is not applied).
-    if (saved && EditedIndex < model.ItemCount() && model.ItemId(EditedIndex) == id) {
+    if (saved && model.ValidItem(EditedIndex) && model.Item(EditedIndex).Id == id) {
         const int32_t showMode = ShowModeOfWinSize(cbxWinSize.ItemIndex());
-        if (IsFileItem) {
-            model.UpdateFileItem(EditedIndex, edtPath.Text(), edtHint.Text(), edtIconPath.Text(), edtWorkDir.Text(),
+        panel.Change(PanelChange::Edit, [&](PanelModel& m) {
+            if (IsFileItem)
+                m.UpdateFileItem(EditedIndex, edtPath.Text(), edtHint.Text(), edtIconPath.Text(), edtWorkDir.Text(),
                                  edtParams.Text(), SelectedIcon, showMode);
-        } else {
-            model.UpdateLinkOrFolderItem(EditedIndex, edtPath.Text(), edtHint.Text(), edtIconPath.Text(),
+            else
+                m.UpdateLinkOrFolderItem(EditedIndex, edtPath.Text(), edtHint.Text(), edtIconPath.Text(),
                                          SelectedIcon, showMode);
-        }
+        });
     }
     ClearStrip();
 }

@@ -206,7 +206,7 @@ void TfrmMain::CreateControls() {
     };
     pnlActivePanel.OnDoubleClick = [this] {  // pnlActivePanelDblClick: the hint stays as it was
         tabBarPressed_ = false;
-        ShowInlineEditor(model_ ? model_->TabName(model_->ActiveTab()) : L"", 0, L"");
+        ShowInlineEditor(panel_ ? ShownTabName() : L"", 0, L"");
     };
     edtPanelRename = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, (width - S(161)) / 2, S(1), S(161),
                                        S(12), pnlActivePanel.Handle(), nullptr, ui::Instance(), nullptr);
@@ -258,15 +258,9 @@ void TfrmMain::CreateControls() {
     };
     host.ShowTabName = [this](const std::wstring& name) { pnlActivePanel.SetText(name); };
     host.ButtonClicked = [this](int tag) {
-        if (tag >= 0 && tag < model_->ItemCount()) OpenItem(model_->Item(tag), hwnd_);
+        if (panel_->Model().ValidItem(tag)) OpenItem(panel_->Model().Item(tag).Data, hwnd_);
     };
-    // Any change but the putting back ends what can be put back.
-    // Any change but the putting back ends what can be put back; every change is saved soon.
-    host.Changed = [this] {
-        if (!restoring_) ForgetDeletion();
-        if (buttonDrag_) buttonDrag_->ModelChanged();
-        SettingsChanged();
-    };
+    host.TabChosen = [this](int tab) { panel_->SelectTab(tab); };
     host.PageMenu = [this](HWND source, POINT pt) {
         menuButton_ = source;
         pmuButtons.Popup(hwnd_, pt.x, pt.y);
@@ -276,12 +270,20 @@ void TfrmMain::CreateControls() {
         if (!startingUp_) ::SetTimer(hwnd_, kTimerBuild, USER_TIMER_MINIMUM, nullptr);
     };
     host.ButtonDragStarted = [this](int tag, POINT from) { return buttonDrag_ && buttonDrag_->Start(tag, from); };
-    model_ = std::make_unique<Launcher>(std::move(host));
-    buttonDrag_ = std::make_unique<ButtonDrag>(*model_, hwnd_, pnlActivePanel.Handle(), pmuPanels);
+    panel_ = std::make_unique<PanelContent>(std::move(host));
+    // Any change but the putting back ends what can be put back, any but a move the move
+    // that can be undone; every change of what is stored is saved soon.
+    panel_->Changed = [this](PanelChange kind) {
+        if (kind == PanelChange::Show) return;
+        if (kind != PanelChange::Restore) ForgetDeletion();
+        if (kind != PanelChange::Move && buttonDrag_) buttonDrag_->ModelChanged();
+        SettingsChanged();
+    };
+    buttonDrag_ = std::make_unique<ButtonDrag>(*panel_, hwnd_, pnlActivePanel.Handle(), pmuPanels);
     PanelKeys::Host keys;
     keys.Panel = hwnd_;
     keys.Editor = edtPanelRename;
-    keys.Model = model_.get();
+    keys.Content = panel_.get();
     keys.IconsPerRow = [this] { return Opt.IconsPerRow; };
     keys.Hide = [this] { HidePanel(); };
     keys_ = std::make_unique<PanelKeys>(std::move(keys));
@@ -297,15 +299,16 @@ std::shared_ptr<const ui::AccessibleInfo> TfrmMain::TabBarAccessible() {
         std::vector<ui::AccessiblePart> parts;
         RECT bar;
         ::GetWindowRect(pnlActivePanel.Handle(), &bar);
-        for (int t = 0; t < model_->TabCount(); ++t) {
-            const bool shown = t == model_->ActiveTab();
+        const PanelModel& m = panel_->Model();
+        for (int t = 0; t < m.TabCount(); ++t) {
+            const bool shown = t == m.ActiveTab();
             const long state = STATE_SYSTEM_SELECTABLE | (shown ? STATE_SYSTEM_SELECTED : STATE_SYSTEM_OFFSCREEN);
-            parts.push_back({model_->TabName(t), ROLE_SYSTEM_PAGETAB, state, bar});
+            parts.push_back({m.Tab(t).Name, ROLE_SYSTEM_PAGETAB, state, bar});
         }
         return parts;
     };
     info->DoDefault = [this](long child) {
-        if (child >= 1 && child <= model_->TabCount()) model_->SelectTab(static_cast<int>(child - 1));
+        if (child >= 1 && child <= panel_->Model().TabCount()) panel_->SelectTab(static_cast<int>(child - 1));
     };
     return info;
 }
@@ -318,8 +321,8 @@ void TfrmMain::LayoutButtonArea() {
     Label3D1.SetBounds(0, 0, rc.right, S(kHeaderHeight));
     pnlActivePanel.SetBounds(0, S(kHeaderHeight), rc.right, S(kTabBarHeight));
     Panel1.SetBounds(0, top, rc.right, rc.bottom - top);
-    if (!model_) return;
-    model_->ResizePages(rc.right, rc.bottom - top);
+    if (!panel_) return;
+    panel_->View().ResizePages(rc.right, rc.bottom - top);
 }
 
 ui::TLabel3D& TfrmMain::SpotLabel(size_t i) {
@@ -345,7 +348,7 @@ void TfrmMain::OnDpiChanged(int dpi, const RECT* suggested) {
     // The width and height follow the buttons, whatever size the system suggests.
     ::SetWindowPos(hwnd_, nullptr, r.left, r.top, PanelWidth(Opt.IconsPerRow, dpi_), r.bottom - r.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    if (model_) model_->DpiChanged();  // the buttons, their icons and the height
+    if (panel_) panel_->View().DpiChanged();  // the buttons, their icons and the height
     LayoutButtonArea();
     if (::IsWindowVisible(edtPanelRename)) {
         RECT c;
@@ -360,10 +363,10 @@ void TfrmMain::StartUp() {
     // What is read, and the default tab, are on disk already or need not be.
     loading_ = true;
     LoadSettings();
-    if (model_->TabCount() == 0) model_->AddTab(L"New");
+    if (panel_->Model().TabCount() == 0) panel_->Change(PanelChange::Edit, [](PanelModel& m) { m.AddTab(L"New"); });
     loading_ = false;
     // The first paint waits for no icon file: the icons follow once the panel is up.
-    model_->SelectTab(0);
+    panel_->SelectTab(0);
     SetOnTopValue(Opt.KeepOnTop);
     ApplyTrigger();
     ui::SetOpacity(hwnd_, Opt.PanelOpacity);
@@ -428,7 +431,7 @@ void TfrmMain::ShutDown() {
     // A failed write is reported; the plug-ins are still stopped.
     plugins_->SavePluginList();
     plugins_->RemoveAllPlugins();
-    model_->RemoveAll();
+    panel_->View().RemoveAll();
     Opt.ExcludedPrograms.clear();
     if (Opt.UseMouseHook) RemoveMouseHook();
     if (Opt.UseHotKey) ::UnregisterHotKey(hwnd_, Opt.HotKeyAtom);
@@ -439,11 +442,10 @@ void TfrmMain::AddPath(const std::wstring& received) {
     const TMyFileInfo info = ReadFileInfo(received);
     const DWORD attributes = ::GetFileAttributesW(info.Path.c_str());
     if (attributes == FILE_ATTRIBUTE_DIRECTORY) {
-        model_->AddItem(model_->ActiveTab(), info.Path, kKindFolder, L"", info.IconFile, info.IconIndex,
-                        info.WorkDir, info.Params, info.ShowCmd);
+        AddButton({info.Path, kKindFolder, L"", info.IconFile, info.IconIndex, info.WorkDir, info.Params, info.ShowCmd});
     } else {
-        model_->AddItem(model_->ActiveTab(), info.Path, kKindFile, NameWithoutExt(received), info.IconFile,
-                        info.IconIndex, info.WorkDir, info.Params, info.ShowCmd);
+        AddButton({info.Path, kKindFile, NameWithoutExt(received), info.IconFile, info.IconIndex, info.WorkDir,
+                   info.Params, info.ShowCmd});
     }
 }
 
@@ -632,9 +634,9 @@ void TfrmMain::DragMouse(HWND control, UINT msg, POINT pt, WPARAM keys) {
 }
 
 void TfrmMain::FormMouseWheel(int delta) {
-    const int n = model_->TabCount();
+    const int n = panel_->Model().TabCount();
     if (n < 2) return;
-    model_->SelectTab(WheelTab(delta, model_->ActiveTab(), n));
+    panel_->SelectTab(WheelTab(delta, panel_->Model().ActiveTab(), n));
 }
 
 
@@ -726,8 +728,8 @@ void TfrmMain::RunMessage(MSG& m) {
 // Buttons whose windows could not be made are reported once per action that made them,
 // after it: the report then counts them all.
 void TfrmMain::NoteMissingWindows() {
-    if (!model_) return;
-    const int n = model_->TakeMissingWindows();
+    if (!panel_) return;
+    const int n = panel_->View().TakeMissingWindows();
     if (n == 0) return;
     if (missingWindows_ == 0) ::PostMessageW(hwnd_, WM_REPORTMISSING, 0, 0);
     missingWindows_ += n;
@@ -777,7 +779,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == kTimer1) Timer1Timer();
         if (wParam == kTimerReport) ReportMissingWindows();
         // The shown tab's icons first, then the windows of the other tabs.
-        if (wParam == kTimerBuild && !model_->ReadShownIcons() && !model_->BuildNextTab())
+        if (wParam == kTimerBuild && !panel_->View().ReadShownIcons() && !panel_->View().BuildNextTab())
             ::KillTimer(hwnd_, kTimerBuild);
         if (IsTabBarNoteTimer(wParam)) EndTabBarNote();
         if (wParam == kSaveTimer) SaveSoon();

@@ -12,7 +12,7 @@
 #include "Controls.h"
 #include "Menu.h"
 #include "Monitors.h"
-#include "MyList.h"
+#include "PanelContent.h"
 #include "Options.h"
 #include "PanelKeys.h"
 #include "PluginsList.h"
@@ -44,7 +44,7 @@ public:
     // The item editor's window, which follows the panel's opacity.
     HWND ItemEditorWindow() const;
     Options Opt;
-    Launcher& Model() { return *model_; }
+    PanelContent& Panel() { return *panel_; }
     TPluginsList& PluginList() { return *plugins_; }
     void AddPath(const std::wstring& path);
     void ShowPanel();
@@ -146,11 +146,14 @@ private:
     void PopupAtCursor(ui::PopupMenu& menu);
     bool OnCommand(UINT id, HWND control);
     int TagOfButton(HWND button) const;  // -1 when it is no button of the panel
+    // A button at the end of the shown tab, with the defaults of a button added without some values.
+    void AddButton(const ButtonData& values);
+    std::wstring ShownTabName() const;
 
     HWND app_;
     int dpi_ = kBaseDpi;
     std::vector<std::wstring> args_;
-    std::unique_ptr<Launcher> model_;
+    std::unique_ptr<PanelContent> panel_;
     std::unique_ptr<ButtonDrag> buttonDrag_;  // goes before the model it moves buttons of
     std::unique_ptr<PanelKeys> keys_;
     // The next show comes from a middle click (or the start): no focus drawn until a key.
@@ -185,7 +188,6 @@ private:
     std::vector<MSG> heldPosts_;
     int missingWindows_ = 0;  // buttons without windows not yet reported
     std::optional<Deletion> deletion_;  // what "Отменить удаление" puts back
-    bool restoring_ = false;
     DataFile settingsFile_;
     bool loading_ = false;
     bool saveFailureTold_ = false;

@@ -53,8 +53,12 @@ void TfrmMain::pmuButtonsPopup() {
     const int tag = TagOfButton(menuButton_);
     menus::MenuState state;
     state.OnButton = tag >= 0;
-    state.LinkButton = state.OnButton && model_->Item(tag).Kind == kKindLink;
-    state.MoveToUndo = buttonDrag_ && buttonDrag_->CanUndo();
+    state.LinkButton = state.OnButton && panel_->Model().Item(tag).Data.Kind == kKindLink;
+    // "Отменить перемещение" is there only while a move can be undone.
+    if (buttonDrag_ && buttonDrag_->CanUndo())
+        ui::InsertOptional(pmuButtons, menus::kButtonMenu, kCmdUndoMove, [this] { OnCommand(kCmdUndoMove, nullptr); });
+    else if (pmuButtons.HasItem(kCmdUndoMove))
+        pmuButtons.RemoveItem(kCmdUndoMove);
     ui::ApplyRules(pmuButtons, menus::kButtonMenu, state);
 }
 
@@ -85,9 +89,9 @@ void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
     text.resize(::GetWindowTextW(edtPanelRename, text.data(), n + 1));
     if (!text.empty()) {
         if (renameMode_ == 1)
-            model_->AddItem(model_->ActiveTab(), text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+            AddButton({text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL});
         else
-            model_->RenameTab(model_->ActiveTab(), text);
+            panel_->Change(PanelChange::Edit, [&](PanelModel& m) { m.RenameTab(m.ActiveTab(), text); });
     }
     HideInlineEditor();
 }
@@ -109,13 +113,13 @@ void TfrmMain::AddFileFromDialog() {
     dialog.FileName = lastOpenFile_;
     if (!dialog.Execute(hwnd_)) return;
     lastOpenFile_ = dialog.FileName;
-    model_->AddItem(model_->ActiveTab(), dialog.FileName, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+    AddButton({dialog.FileName, kKindFile, L"", L"", 0, L"", L"", SW_SHOWNORMAL});
 }
 
 void TfrmMain::AddFolderFromBrowser() {
     const std::optional<std::wstring> path = ui::BrowseForFolder(hwnd_, std::wstring(texts::kChooseFolder));
     if (path)
-        model_->AddItem(model_->ActiveTab(), *path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL);
+        AddButton({*path, kKindFolder, L"", L"", 0, L"", L"", SW_SHOWNORMAL});
 }
 
 // By its full path in the system folder: a bare name would also be looked for in the
@@ -140,7 +144,16 @@ void TfrmMain::OnDropFiles(HDROP drop) {
     ::DragFinish(drop);
 }
 
-int TfrmMain::TagOfButton(HWND button) const { return model_->TagOfButton(button); }
+void TfrmMain::AddButton(const ButtonData& values) {
+    panel_->Change(PanelChange::Edit, [&](PanelModel& m) { m.AddItem(m.ActiveTab(), values); });
+}
+
+std::wstring TfrmMain::ShownTabName() const {
+    const PanelModel& m = panel_->Model();
+    return m.ValidTab(m.ActiveTab()) ? m.Tab(m.ActiveTab()).Name : std::wstring();
+}
+
+int TfrmMain::TagOfButton(HWND button) const { return panel_->View().TagOfButton(button); }
 
 bool TfrmMain::OnCommand(UINT id, HWND control) {
     // Commands on a button act on the button given, or on the one the menu was opened on.
@@ -159,7 +172,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         if (buttonDrag_) buttonDrag_->UndoMove();
         return true;
     case kCmdButtonProperties:
-        if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(model_->Item(tag).Target);
+        if (const int tag = TagOfButton(button); tag >= 0) ShowFileProperties(panel_->Model().Item(tag).Data.Target);
         return true;
     case kCmdAddFile:
         AddFileFromDialog();
@@ -174,8 +187,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         HidePanel();
         return true;
     case kCmdAddTab: {
-        const int i = model_->AddTab(L"");
-        model_->SelectTab(i);
+        panel_->Change(PanelChange::Edit, [](PanelModel& m) { m.SelectTab(m.AddTab(L"")); });
         ShowInlineEditor(L"", 0, std::wstring(texts::kNewTabPrompt));
         return true;
     }
@@ -183,7 +195,7 @@ bool TfrmMain::OnCommand(UINT id, HWND control) {
         DeleteShownTab();
         return true;
     case kCmdTabProperties:
-        ShowInlineEditor(model_->TabName(model_->ActiveTab()), 0,
+        ShowInlineEditor(ShownTabName(), 0,
                          std::wstring(texts::kRenameTabPrompt));
         return true;
     case kCmdSettings:

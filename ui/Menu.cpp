@@ -119,9 +119,13 @@ void ApplyRules(PopupMenu& menu, const menus::Menu& table, const menus::MenuStat
 
 UINT InsertOptional(PopupMenu& menu, const menus::Menu& table, UINT id, std::function<void()> handler) {
     if (menu.HasItem(id)) return id;
-    for (const menus::Entry& e : table.Entries)
+    // The table's order, counting the optional entries before it that are present.
+    int position = 0;
+    for (const menus::Entry& e : table.Entries) {
         if (e.Id == id && e.Optional)
-            return menu.InsertItem(menus::PositionOf(table, id), std::wstring(e.Caption), std::move(handler), id);
+            return menu.InsertItem(position, std::wstring(e.Caption), std::move(handler), id);
+        if (!e.Optional || menu.HasItem(e.Id)) ++position;
+    }
     return 0;
 }
 

@@ -37,7 +37,6 @@ std::vector<MenuCase> Cases() {
           {L"-"},
           {L"Редактировать", kCmdEditButton},
           {L"Удалить", kCmdDeleteButton},
-          {L"Отменить перемещение", kCmdUndoMove},
           {L"-"},
           {L"Свойства", kCmdButtonProperties},
           {L"-"},
@@ -142,30 +141,27 @@ TEST(MenuTables, IdsAreUniqueInAMenuAndMeanOneCommandPerWindow) {
         for (const Entry& e : m->Entries) EXPECT_LE(e.Id, 0xFFFFu);
 }
 
-TEST(MenuTables, PuttingBackADeletionIsOfferedRightAfterTheEntryThatDeleted) {
+TEST(MenuTables, UndoingIsOfferedRightAfterTheEntryThatDeletedOnlyWhileThereIsSomethingToUndo) {
     struct Case {
         const Menu* Table;
-        unsigned Id;
-        int Position;
+        std::vector<std::pair<std::wstring, unsigned>> Optional;  // in the table's order
+        int Position;                                             // of the first
     } cases[] = {
-        {&kButtonMenu, kCmdUndoDelete, 4},       // after "Удалить"
-        {&kTabMenu, kCmdUndoDelete, 2},          // after "Удалить закладку"
-        {&kAlarmMenu, kCmdUndoAlarmDelete, 3},   // after "Удалить будильник", the last
+        // after "Удалить"
+        {&kButtonMenu, {{L"Отменить удаление", kCmdUndoDelete}, {L"Отменить перемещение", kCmdUndoMove}}, 4},
+        {&kTabMenu, {{L"Отменить удаление", kCmdUndoDelete}}, 2},                 // after "Удалить закладку"
+        {&kAlarmMenu, {{L"Отменить удаление", kCmdUndoAlarmDelete}}, 3},          // after "Удалить будильник"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.Table->Name));
-        EXPECT_EQ(PositionOf(*c.Table, c.Id), c.Position);
-        int optional = 0;
+        EXPECT_EQ(PositionOf(*c.Table, c.Optional.front().second), c.Position);
+        std::vector<std::pair<std::wstring, unsigned>> optional;
         for (const Entry& e : c.Table->Entries)
-            if (e.Optional) {
-                ++optional;
-                EXPECT_EQ(Utf8(e.Caption), Utf8(L"Отменить удаление"));
-                EXPECT_EQ(e.Id, c.Id);
-            }
-        EXPECT_EQ(optional, 1);
+            if (e.Optional) optional.emplace_back(std::wstring(e.Caption), e.Id);
+        EXPECT_EQ(optional, c.Optional);
     }
-    // Entries after it move down one place while it is there.
-    EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel), 8);
+    // Entries after them move down one place for each that is there.
+    EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel), 7);
     EXPECT_EQ(PositionOf(kButtonMenu, kCmdHidePanel, true), 9);
     EXPECT_EQ(PositionOf(kButtonMenu, 9999), -1);
 }
@@ -190,10 +186,6 @@ TEST(MenuTables, EnablingRulesOverTheStatesEachMenuMeets) {
     MenuState onLink = onFile;
     onLink.LinkButton = true;
     MenuState onPage;  // an empty part of a tab page
-    MenuState movedOnFile = onFile;  // a button was dragged to another place
-    movedOnFile.MoveToUndo = true;
-    MenuState movedOnPage;
-    movedOnPage.MoveToUndo = true;
     MenuState suspendOnly;
     suspendOnly.SuspendAllowed = true;
     MenuState hibernateOnly;
@@ -217,11 +209,6 @@ TEST(MenuTables, EnablingRulesOverTheStatesEachMenuMeets) {
         {"file or folder button", &kButtonMenu, onFile, U({L"Редактировать", L"Удалить", L"Свойства", L"Свернуть"})},
         {"link button", &kButtonMenu, onLink, U({L"Редактировать", L"Удалить", L"Свернуть"})},
         {"empty part of a page", &kButtonMenu, onPage, U({L"Свернуть"})},
-        {"a move to undo, on a button", &kButtonMenu, movedOnFile,
-         U({L"Редактировать", L"Удалить", L"Отменить перемещение", L"Свойства", L"Свернуть"})},
-        {"a move to undo, on the page", &kButtonMenu, movedOnPage, U({L"Отменить перемещение", L"Свернуть"})},
-        {"a move to undo, the tab menu", &kTabMenu, movedOnPage,
-         U({L"Добавить закладку", L"Удалить закладку", L"Свойства закладки"})},
         {"stand-by only", &kPowerMenu, suspendOnly,
          U({L"Выключить компьютер", L"Перезагрузить компьютер", L"Завершение сеанса пользователя", L"Ждущий режим"})},
         {"hibernation only", &kPowerMenu, hibernateOnly,

@@ -181,8 +181,8 @@ TEST(Commands, ButtonMenuStatesAndDelete) {
     ASSERT_EQ(buttons.size(), 5u);
 
     // A real right click opens the button menu; which of "Добавить", "Редактировать",
-    // "Удалить", "Отменить перемещение", "Свойства", "Свернуть" are greyed depends on what
-    // was clicked (nothing was moved, so there is no move to undo).
+    // "Удалить", "Свойства", "Свернуть" are greyed depends on what was clicked (nothing
+    // was moved or deleted, so there is nothing to undo and no row for it).
     auto greyedAt = [&](int x, int y) {
         std::vector<bool> greyed;
         EXPECT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3"), 0);
@@ -198,13 +198,13 @@ TEST(Commands, ButtonMenuStatesAndDelete) {
     ::GetWindowRect(buttons[0].window, &b0);
     ::GetWindowRect(buttons[1].window, &b1);
     ::GetWindowRect(page, &p);
-    EXPECT_EQ(greyedAt(b0.left + 18, b0.top + 18), (std::vector<bool>{false, false, false, true, true, false}))
+    EXPECT_EQ(greyedAt(b0.left + 18, b0.top + 18), (std::vector<bool>{false, false, false, true, false}))
         << "a link has no properties";
-    EXPECT_EQ(greyedAt(p.right - 10, p.bottom - 10), (std::vector<bool>{false, true, true, true, true, false}))
+    EXPECT_EQ(greyedAt(p.right - 10, p.bottom - 10), (std::vector<bool>{false, true, true, true, false}))
         << "an empty part of the page";
     // Its commands then act on the button clicked last (the menu sends its command
     // without naming the button).
-    EXPECT_EQ(greyedAt(b1.left + 18, b1.top + 18), (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(greyedAt(b1.left + 18, b1.top + 18), (std::vector<bool>{false, false, false, false, false}));
 
     // "Удалить" on the second of five: 3 to 5 move back one cell; later tags go down on every tab.
     Command(panel.Window(), qb::kCmdDeleteButton);

@@ -130,7 +130,9 @@ HWND OpenButtonMenu(Panel& panel, POINT at, std::vector<MenuRow>& rows) {
     return OpenMenuAt(panel.Proc().Pid(), at, 3, rows);
 }
 
-constexpr size_t kUndoMoveRow = 3;  // "Добавить", "Редактировать", "Удалить", "Отменить перемещение", ...
+// "Добавить", "Редактировать", "Удалить", then "Отменить перемещение" while a move can be undone.
+constexpr size_t kUndoMoveRow = 3;
+constexpr size_t kButtonMenuRows = 5;  // "Добавить", "Редактировать", "Удалить", "Свойства", "Свернуть"
 
 }  // namespace
 
@@ -226,12 +228,11 @@ TEST_F(DragArrange, ButtonDroppedOnTheTabBarAfterTheWheelChoseATabMovesThereAndT
     ASSERT_EQ(Shown(panel), (Hints{L"b1", L"b2", L"b3"}));
     const int b2Tag = TagOf(panel, L"b2");
 
-    // Nothing moved yet: "Отменить перемещение" is there, greyed.
+    // Nothing moved yet: the menu's own rows, "Свойства" right after "Удалить".
     std::vector<MenuRow> rows;
     HWND menu = OpenButtonMenu(panel, CellPoint(panel, 0), rows);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_TRUE(rows[kUndoMoveRow].grayed);
+    EXPECT_EQ(rows.size(), kButtonMenuRows);
     ASSERT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
 
@@ -253,18 +254,17 @@ TEST_F(DragArrange, ButtonDroppedOnTheTabBarAfterTheWheelChoseATabMovesThereAndT
     // "Отменить перемещение" puts it back into its cell on its tab, which is shown.
     menu = OpenButtonMenu(panel, CellPoint(panel, 0), rows);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), kButtonMenuRows + 1);
     EXPECT_FALSE(rows[kUndoMoveRow].grayed);
     ChooseMenuRow(panel.Proc().Pid(), menu, rows[kUndoMoveRow]);
     ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"b1", L"b2", L"b3"}; }));
     EXPECT_EQ(WindowText(ShownTabPage(panel.Window())), L"Tab");
     EXPECT_EQ(TagOf(panel, L"b2"), b2Tag);
     EXPECT_TRUE(WaitFor([&] { return SavedHints(panel) == Hints{L"b1", L"b2", L"b3", L"s1", L"s2"}; }));
-    // Undone once: greyed again.
+    // Undone once: gone again.
     menu = OpenButtonMenu(panel, CellPoint(panel, 0), rows);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_TRUE(rows[kUndoMoveRow].grayed);
+    EXPECT_EQ(rows.size(), kButtonMenuRows);
     ASSERT_EQ(Xdotool("mousemove 1000 10 click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return VisibleMenu(panel.Proc().Pid()) == nullptr; }));
     EXPECT_EQ(panel.Close(), 0u);

@@ -65,7 +65,6 @@ TEST(MenuTables, ButtonMenuShowsItsEntriesAndEnablesThemByTheButton) {
                                    {L"-"},
                                    {L"Редактировать", qb::kCmdEditButton},
                                    {L"Удалить", qb::kCmdDeleteButton},
-                                   {L"Отменить перемещение", qb::kCmdUndoMove},
                                    {L"-"},
                                    {L"Свойства", qb::kCmdButtonProperties},
                                    {L"-"},
@@ -76,17 +75,22 @@ TEST(MenuTables, ButtonMenuShowsItsEntriesAndEnablesThemByTheButton) {
     onLink.OnButton = true;
     onLink.LinkButton = true;
     qb::ui::ApplyRules(menu, qb::menus::kButtonMenu, onLink);
-    expected[4].Enabled = false;  // "Отменить перемещение": nothing was moved
-    expected[6].Enabled = false;  // "Свойства" of a link
+    expected[5].Enabled = false;  // "Свойства" of a link
     EXPECT_EQ(Read(menu.Handle()), expected);
     qb::ui::ApplyRules(menu, qb::menus::kButtonMenu, qb::menus::MenuState{});
     expected[2].Enabled = expected[3].Enabled = false;  // an empty part of the page
     EXPECT_EQ(Read(menu.Handle()), expected);
 
-    // Putting back a deletion is offered right after "Удалить", once.
+    // Undoing a move and putting back a deletion are offered right after "Удалить", once
+    // each, in the table's order whichever came first.
+    qb::ui::InsertOptional(menu, qb::menus::kButtonMenu, qb::kCmdUndoMove, [&] { ran.push_back(0); });
     qb::ui::InsertOptional(menu, qb::menus::kButtonMenu, qb::kCmdUndoDelete, [&] { ran.push_back(0); });
     qb::ui::InsertOptional(menu, qb::menus::kButtonMenu, qb::kCmdUndoDelete, [&] { ran.push_back(0); });
     expected.insert(expected.begin() + 4, Shown{L"Отменить удаление", qb::kCmdUndoDelete});
+    expected.insert(expected.begin() + 5, Shown{L"Отменить перемещение", qb::kCmdUndoMove});
+    EXPECT_EQ(Read(menu.Handle()), expected);
+    menu.RemoveItem(qb::kCmdUndoDelete);
+    expected.erase(expected.begin() + 4);
     EXPECT_EQ(Read(menu.Handle()), expected);
 
     // Every entry runs its own command, also those of the submenu.

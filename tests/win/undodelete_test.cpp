@@ -76,6 +76,14 @@ struct PageView {
     bool settled = false;  // every button showed its own icon, and the row held still
 };
 
+std::string Describe(const PageView& v) {
+    std::string out;
+    for (size_t i = 0; i < v.hints.size(); ++i)
+        out += std::string(v.hints[i].begin(), v.hints[i].end()) + "#" + std::to_string(v.tags[i]) + "@" +
+               std::to_string(v.lefts[i]) + " ";
+    return out;
+}
+
 // The icon a button of the second tab shows, taken by the test itself from the same
 // source: a program's icon by its index, a document's from the shell (which falls back
 // to the application icon for a file that is not there).
@@ -250,7 +258,7 @@ TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
     ASSERT_TRUE(WaitFor([&] {
         const PageView v = View(page);
         return v.hints == before.hints && v.tags == before.tags && v.lefts == before.lefts;
-    }));
+    })) << Describe(View(page)) << " instead of " << Describe(before);
     EXPECT_TRUE(WaitFor([&] { return View(page).pixels == before.pixels; }));
 
     // Deleted again, then a change: nothing is put back any more.
