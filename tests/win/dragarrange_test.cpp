@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "../../panel/Commands.h"
 #include "harness_edit.h"
+#include "harness_icons.h"
+
+#include <shellapi.h>
 
 using namespace qbt;
 using namespace qbt::edit;
@@ -297,5 +301,115 @@ TEST_F(DragArrange, ButtonDroppedOnATabsEntryOfTheTabMenuMovesThere) {
     ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"b1", L"b2"}; })) << "b3 left its tab";
     EXPECT_FALSE(DragImageShown(panel));
     EXPECT_TRUE(WaitFor([&] { return SavedHints(panel) == Hints{L"b1", L"b2", L"s1", L"s2", L"b3"}; }));
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
+namespace {
+
+// The screen point of a button's middle, from where the panel put it (at any DPI).
+POINT MiddleOf(Panel& panel, const std::wstring& hint) {
+    for (const auto& b : Visible(panel)) {
+        if (b.hint != hint) continue;
+        RECT r;
+        ::GetWindowRect(b.window, &r);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    ADD_FAILURE() << "no button " << N(hint);
+    return POINT{};
+}
+
+using Pictures = std::map<std::wstring, std::vector<uint32_t>>;
+
+// Each shown button's picture, by hint.
+Pictures PicturesOf(Panel& panel) {
+    Pictures out;
+    for (const auto& b : Visible(panel)) out[b.hint] = ButtonPicture(b.window);
+    return out;
+}
+
+// Every button shows the picture it showed before, wherever it stands now.
+bool EachShowsItsOwn(Panel& panel, const Pictures& own) { return PicturesOf(panel) == own; }
+
+}  // namespace
+
+TEST_F(DragArrange, MovedButtonsShowTheirOwnIconsAndATabDeletedAfterADragComesBackInItsOrder) {
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    const std::wstring rec = TestBinDir() + L"\\launchrec.exe";
+    std::string s = SettingsWithButtons({{rec, 0, L"r1", rec, 1, L"C:\\", L"", 1},
+                                         {rec, 0, L"r2", rec, 2, L"C:\\", L"", 1},
+                                         {L"C:\\nowhere\\doc.txt", 0, L"doc", L"", 0, L"C:\\nowhere", L"", 1},
+                                         {L"C:\\windows", 2, L"dir", L"", 0, L"", L"", 1}});
+    s += "\x02\r\nOther\r\nC:\\nowhere\\o1.txt\r\n0\r\no1\r\n\r\n0\r\nC:\\nowhere\r\n\r\n1\r\n";
+    Panel panel({}, [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", s); });
+    ASSERT_TRUE(panel.Window());
+    ASSERT_EQ(Shown(panel), (Hints{L"r1", L"r2", L"doc", L"dir"}));
+    const std::wstring tabName = WindowText(ShownTabPage(panel.Window()));
+
+    // Each button's own icon, read by the test from the same file where it can; the
+    // pictures, once they hold still, are four different ones.
+    const RECT first = Visible(panel).at(0).rect;
+    if (first.right - first.left == 36) {  // at 100 %, where the icons are the files' own 32-pixel ones
+        for (int index : {1, 2}) {
+            HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), rec.c_str(), static_cast<UINT>(index));
+            const std::wstring hint = L"r" + std::to_wstring(index);
+            EXPECT_TRUE(WaitFor([&] {
+                for (const auto& b : Visible(panel)) {
+                    if (b.hint == hint) return ShowsIcon(b.window, icon);
+                }
+                return false;
+            })) << N(hint) << " shows the icon of its file";
+            ::DestroyIcon(icon);
+        }
+    }
+    Pictures own;
+    ASSERT_TRUE(WaitFor([&] {
+        const Pictures now = PicturesOf(panel);
+        const bool still = now == own;
+        own = now;
+        return still;
+    }));
+    ASSERT_EQ(own.size(), 4u);
+    for (const auto& [a, pa] : own)
+        for (const auto& [b, pb] : own)
+            if (a < b) {
+                EXPECT_NE(pa, pb) << N(a) << " and " << N(b) << " look alike: the checks below could not tell";
+            }
+
+    // r1 dropped on its neighbour's middle takes that neighbour's cell; every button
+    // shows its own icon in its new cell, and again once the move is undone.
+    PressAndMove(MiddleOf(panel, L"r1"), MiddleOf(panel, L"r2"));
+    Release();
+    ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"r2", L"r1", L"doc", L"dir"}; }))
+        << N(Shown(panel).empty() ? L"" : Shown(panel)[0]);
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    EXPECT_TRUE(WaitFor([&] { return EachShowsItsOwn(panel, own); })) << "after the move";
+    ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdUndoMove, 0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"r1", L"r2", L"doc", L"dir"}; }));
+    EXPECT_TRUE(WaitFor([&] { return EachShowsItsOwn(panel, own); })) << "after the undo";
+
+    // dir to the first cell and r2 before r1, so the cells no longer follow the order the
+    // buttons were made in; then the tab deleted and put back: in its cells as arranged.
+    PressAndMove(MiddleOf(panel, L"dir"), MiddleOf(panel, L"r1"));
+    Release();
+    ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"dir", L"r1", L"r2", L"doc"}; }));
+    PressAndMove(MiddleOf(panel, L"r2"), MiddleOf(panel, L"r1"));
+    Release();
+    const Hints arranged{L"dir", L"r2", L"r1", L"doc"};
+    ASSERT_TRUE(WaitFor([&] { return Shown(panel) == arranged; }));
+    ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
+    ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteTab, 0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"o1"}; }));
+    ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdUndoDelete, 0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(panel) == arranged; })) << "put back in another order";
+    EXPECT_EQ(WindowText(ShownTabPage(panel.Window())), tabName);
+    EXPECT_TRUE(WaitFor([&] { return EachShowsItsOwn(panel, own); })) << "after the tab came back";
+    EXPECT_TRUE(WaitFor([&] { return SavedHints(panel) == Hints{L"dir", L"r2", L"r1", L"doc", L"o1"}; }));
+
+    // And so across a restart.
+    EXPECT_EQ(panel.Close(), 0u);
+    EXPECT_EQ(SavedHints(panel), (Hints{L"dir", L"r2", L"r1", L"doc", L"o1"}));
+    panel.Restart();
+    ASSERT_TRUE(panel.Window());
+    EXPECT_EQ(Shown(panel), arranged);
     EXPECT_EQ(panel.Close(), 0u);
 }

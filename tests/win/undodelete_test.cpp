@@ -2,6 +2,7 @@
 // button, come back whole and in their places, from the menu that deleted them or with
 // Ctrl+Z, until the next change.
 #include "harness.h"
+#include "harness_icons.h"
 #include "harness_settings.h"
 
 #include <shellapi.h>
@@ -100,47 +101,9 @@ qb::ui::UniqueIcon OwnIcon(const std::wstring& hint) {
     return qb::ui::UniqueIcon(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
 }
 
-// The pixels an icon covers when drawn as a button draws it, centred at its own size on
-// the white page; its side is returned too.
-std::vector<uint32_t> DrawnIcon(HICON icon, int& side) {
-    side = 32;
-    ICONINFO ii{};
-    if (::GetIconInfo(icon, &ii)) {
-        BITMAP bm{};
-        if (::GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm)) side = bm.bmWidth;
-        if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
-        if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
-    }
-    BITMAPINFO bi = TopDownDib(side, side);
-    void* bits = nullptr;
-    qb::ui::UniqueDC dc(::CreateCompatibleDC(nullptr));
-    qb::ui::UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dc || !dib || !bits) return {};
-    HGDIOBJ old = ::SelectObject(dc.get(), dib.get());
-    RECT all{0, 0, side, side};
-    ::FillRect(dc.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::DrawIconEx(dc.get(), 0, 0, icon, side, side, 0, nullptr, DI_NORMAL);
-    ::GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + side * side);
-    ::SelectObject(dc.get(), old);
-    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-    return pixels;
-}
-
 // Whether the button on screen shows the icon the test took itself (the panel reads
 // some icons on a worker thread and shows a placeholder until then).
-bool ShowsOwnIcon(const ButtonView& b) {
-    const qb::ui::UniqueIcon icon = OwnIcon(b.hint);
-    if (!icon) return false;
-    int side = 0;
-    const std::vector<uint32_t> want = DrawnIcon(icon.get(), side);
-    RECT r;
-    ::GetWindowRect(b.window, &r);
-    const int left = r.left + (r.right - r.left - side) / 2, top = r.top + (r.bottom - r.top - side) / 2;
-    std::vector<uint32_t> shown = CaptureScreen(RECT{left, top, left + side, top + side});
-    for (uint32_t& p : shown) p &= 0x00FFFFFF;
-    return !want.empty() && shown == want;
-}
+bool ShowsOwnIcon(const ButtonView& b) { return ShowsIcon(b.window, OwnIcon(b.hint).get()); }
 
 PageView View(HWND page) {
     PageView v;

@@ -1,0 +1,18 @@
+// What a button shows, compared pixel for pixel: an icon drawn as a button draws it, and
+// the picture a button window shows on the screen.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qbt {
+
+// The pixels an icon covers when drawn at its own size on white (0x00RRGGBB); its side.
+std::vector<uint32_t> DrawnIcon(HICON icon, int& side);
+// Whether the button on screen shows exactly this icon, centred in it.
+bool ShowsIcon(HWND button, HICON icon);
+// The picture inside a button's frame as the screen shows it.
+std::vector<uint32_t> ButtonPicture(HWND button);
+
+}  // namespace qbt
