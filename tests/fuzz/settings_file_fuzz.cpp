@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     QB_FUZZ_CHECK(!first.Failed || IsLoadError(first.Error), "the error is one of the conversion errors");
     QB_FUZZ_CHECK(first.FieldsRead >= 0 && first.FieldsRead <= kHeadFields, "fields read in range");
     QB_FUZZ_CHECK(first.Failed || first.FieldsRead == kHeadFields, "a good load read every field");
-    for (const std::wstring& p : first.Data.ExcludedPrograms)
+    for (const std::wstring& p : first.Data.Opt.ExcludedPrograms)
         QB_FUZZ_CHECK(!p.empty() && p.front() != L'\x04' && NoLineEnds(p), "excluded programs are whole lines");
 
     const std::string saved = SerializeSettings(first.Data);
