@@ -342,6 +342,11 @@ TEST_F(TriggerSettings, ChoiceTakesEffectOnSaveAndComesBackFromItsOwnFile) {
 // force, unless the trigger's own file is there already, and the exit's save writes the
 // settings file without it and the trigger into its own file.
 TEST_F(TriggerSettings, OldSectionIsTakenOverIntoItsOwnFile) {
+    // A panel that never left the default has no trigger file at all.
+    Start(PanelFile(kButton));
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton)));
+    EXPECT_FALSE(FileExists(panel->Folder() / L"qbtrigger.dat"));
+
     const std::string old = PanelFile(kButton + TriggerSection(1, true));
     Start(old);
     ExpectCtrlKeptInForce();
