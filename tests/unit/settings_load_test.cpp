@@ -93,7 +93,8 @@ TEST(SettingsLoad, WholeLineIntegers) {
 
 TEST(SettingsLoad, OpacityKeepsTheLowEightBits) {
     const std::pair<std::string, int> cases[] = {{"255", 255}, {"50", 50}, {"300", 44}, {"-1", 255}, {"256", 0}};
-    for (const auto& [text, opacity] : cases) EXPECT_EQ(ParseSettings(WithLine(5, text)).Data.Opt.PanelOpacity, opacity);
+    for (const auto& [text, opacity] : cases)
+        EXPECT_EQ(ParseSettings(WithLine(5, text)).Data.Opt.PanelOpacity, opacity);
 }
 
 TEST(SettingsLoad, Booleans) {
@@ -106,7 +107,8 @@ TEST(SettingsLoad, Booleans) {
         for (int line : lines) {
             const LoadResult r = ParseSettings(WithLine(line, text));
             EXPECT_FALSE(r.Failed) << text << " on line " << line;
-            const bool read[] = {r.Data.Opt.UseMouseHook, r.Data.Opt.UseHotKey, r.Data.Opt.ShowTrayIcon, r.Data.Opt.KeepOnTop};
+            const Options& o = r.Data.Opt;
+            const bool read[] = {o.UseMouseHook, o.UseHotKey, o.ShowTrayIcon, o.KeepOnTop};
             for (int i = 0; i < 4; ++i) EXPECT_EQ(read[i], lines[i] == line ? value : true) << text << " line " << line;
         }
     }
