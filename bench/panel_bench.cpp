@@ -76,9 +76,9 @@ std::string IconFileBytes(uint32_t colour) {
 // links (which share one icon).
 std::string SettingsWith(int tabs, int perTab, bool links = false, const std::wstring& folder = {}) {
     qb::SettingsData d;
-    d.UseMouseHook = false;  // no global hook: the bench measures the panel alone
-    d.UseHotKey = false;
-    d.ShowTrayIcon = false;
+    d.Opt.UseMouseHook = false;  // no global hook: the bench measures the panel alone
+    d.Opt.UseHotKey = false;
+    d.Opt.ShowTrayIcon = false;
     for (int t = 0; t < tabs; ++t) {
         qb::TabData tab;
         tab.Name = L"Tab " + std::to_wstring(t);

@@ -4,6 +4,7 @@
 
 #include "alarm_file.h"
 #include "plugin_list_file.h"
+#include "settings_file.h"
 
 namespace qb {
 
@@ -24,7 +25,9 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
-std::vector<std::wstring> DataFileNames() { return {L"qbsettings.dat", kPluginListFileName, kAlarmFileName}; }
+std::vector<std::wstring> DataFileNames() {
+    return {kSettingsFileName, kTriggerFileName, kPluginListFileName, kAlarmFileName};
+}
 
 DataFolderChoice ChooseDataFolder(const std::wstring& programFolder, bool programFolderWritable,
                                   const std::wstring& appData) {

@@ -94,6 +94,14 @@ public:
         return std::move(r_);
     }
 
+    TriggerLoadResult RunTrigger() {
+        TriggerLoadResult r;
+        Trigger(r.Trigger);
+        r.Failed = r_.Failed;
+        r.Error = std::move(r_.Error);
+        return r;
+    }
+
 private:
     bool Fail(std::wstring error) {
         r_.Failed = true;
@@ -141,6 +149,7 @@ private:
 
     bool Header() {
         SettingsData& d = r_.Data;
+        Options& o = d.Opt;
         in_.Line();  // the two header lines are not checked: any text there loads
         in_.Line();
         std::int32_t n = 0;
@@ -150,21 +159,21 @@ private:
         if (!WholeLineInteger(n)) return false;
         Set(d.Left, n);
         if (!WholeLineInteger(n)) return false;
-        Set(d.PanelOpacity, Low8(n));
+        Set(o.PanelOpacity, Low8(n));
         if (!Boolean(b)) return false;
-        Set(d.UseMouseHook, b);
+        Set(o.UseMouseHook, b);
         if (!Boolean(b)) return false;
-        Set(d.UseHotKey, b);
+        Set(o.UseHotKey, b);
         if (!Number(n)) return false;
-        Set(d.HotKeyCode, Low8(n));
+        Set(o.HotKeyCode, Low8(n));
         if (!Number(n)) return false;
-        Set(d.HotKeyModifiers, Low8(n));
+        Set(o.HotKeyModifiers, Low8(n));
         if (!Number(n)) return false;
-        Set(d.IconsPerRow, n);
+        Set(o.IconsPerRow, n);
         if (!Boolean(b)) return false;
-        Set(d.ShowTrayIcon, b);
+        Set(o.ShowTrayIcon, b);
         if (!Boolean(b)) return false;
-        Set(d.KeepOnTop, b);
+        Set(o.KeepOnTop, b);
         return true;
     }
 
@@ -175,7 +184,7 @@ private:
             const std::string_view line = in_.Line();
             if (line.empty()) continue;
             if (line.front() == kSectionMark) break;
-            r_.Data.ExcludedPrograms.push_back(FileLine(Decode(line)));
+            r_.Data.Opt.ExcludedPrograms.push_back(FileLine(Decode(line)));
         }
     }
 
@@ -201,7 +210,8 @@ private:
             const std::string_view line = in_.Line();
             // A written target never begins with a marker byte (FileLine), so this is no button.
             if (line == kTriggerSection) {
-                if (!Trigger()) return;
+                TriggerOptions& t = r_.OldTrigger.emplace();
+                if (!Trigger(t)) return;
                 continue;
             }
             if (!line.empty() && line.front() == kTabMark) {
@@ -217,9 +227,9 @@ private:
         }
     }
 
-    // The trigger's section: its number, and whether the click is kept from the program.
-    bool Trigger() {
-        TriggerOptions& t = r_.Data.Trigger;
+    // The trigger: its number, and whether the click is kept from the program. Used for
+    // the trigger's file and for the section after the tabs that earlier versions wrote.
+    bool Trigger(TriggerOptions& t) {
         std::int32_t n = 0;
         if (!Number(n)) return false;
         // A choice this program does not offer falls back to the plain middle button.
@@ -258,19 +268,20 @@ std::string SerializeSettings(const SettingsData& d) {
     Writer w;
     w.Line(L"Quillbank Settings File");
     w.Line(L"\x04" L"Application Settings");
+    const Options& o = d.Opt;
     w.Number(d.Top);
     w.Number(d.Left);
-    w.Number(d.PanelOpacity);
-    w.Boolean(d.UseMouseHook);
-    w.Boolean(d.UseHotKey);
-    w.Number(d.HotKeyCode);
-    w.Number(d.HotKeyModifiers);
-    w.Number(d.IconsPerRow);
-    w.Boolean(d.ShowTrayIcon);
-    w.Boolean(d.KeepOnTop);
+    w.Number(o.PanelOpacity);
+    w.Boolean(o.UseMouseHook);
+    w.Boolean(o.UseHotKey);
+    w.Number(o.HotKeyCode);
+    w.Number(o.HotKeyModifiers);
+    w.Number(o.IconsPerRow);
+    w.Boolean(o.ShowTrayIcon);
+    w.Boolean(o.KeepOnTop);
     w.Line(L"\x04" L"Program List");
     // An empty line there is skipped by the reader: an empty entry would come back as none.
-    for (const std::wstring& program : d.ExcludedPrograms)
+    for (const std::wstring& program : o.ExcludedPrograms)
         if (!program.empty()) w.Text(program);
     w.Line(L"\x04" L"Items List");
     for (const TabData& tab : d.Tabs) {
@@ -287,14 +298,19 @@ std::string SerializeSettings(const SettingsData& d) {
             w.Number(b.ShowMode);
         }
     }
-    if (d.Trigger != TriggerOptions{}) {
-        w.Line(L"\x04" L"Mouse Trigger");
-        w.Number(static_cast<std::int32_t>(d.Trigger.Trigger));
-        w.Boolean(d.Trigger.SwallowClick);
-    }
+    // Nothing follows the last button: the trigger has its own file.
     return w.Take();
 }
 
 LoadResult ParseSettings(std::string_view bytes) { return Parser(SplitFileBody(bytes)).Run(); }
+
+std::string SerializeTrigger(const TriggerOptions& trigger) {
+    Writer w;
+    w.Number(static_cast<std::int32_t>(trigger.Trigger));
+    w.Boolean(trigger.SwallowClick);
+    return w.Take();
+}
+
+TriggerLoadResult ParseTrigger(std::string_view bytes) { return Parser(SplitFileBody(bytes)).RunTrigger(); }
 
 }  // namespace qb

@@ -12,12 +12,13 @@ std::wstring HotKeyErrorText(unsigned modifiers, unsigned code) {
            L".\r\nИзмените ее, пожалуйста!";
 }
 
-SaveOutcome RunSave(SystemOptions& o, const SystemChoices& c, const SaveEffects& e) {
-    if (!e.WriteAutostart(c.AutoLoad)) return SaveOutcome::RegistryFailed;
-    if (!e.WriteExplorerEntry(c.Explorer)) return SaveOutcome::RegistryFailed;
+SaveOutcome RunSave(Options& o, const SystemChoices& choices, const SaveEffects& e) {
+    const Options& c = choices.Chosen;
+    if (!e.WriteAutostart(choices.AutoLoad)) return SaveOutcome::RegistryFailed;
+    if (!e.WriteExplorerEntry(choices.Explorer)) return SaveOutcome::RegistryFailed;
 
-    o.PanelOpacity = c.Opacity;
-    e.ApplyOpacity(c.Opacity);
+    o.PanelOpacity = c.PanelOpacity;
+    e.ApplyOpacity(c.PanelOpacity);
 
     if (c.UseHotKey != o.UseHotKey || c.HotKeyCode != o.HotKeyCode || c.HotKeyModifiers != o.HotKeyModifiers) {
         o.UseHotKey = c.UseHotKey;
@@ -38,10 +39,7 @@ SaveOutcome RunSave(SystemOptions& o, const SystemChoices& c, const SaveEffects&
             e.RemoveMouseHook();
     }
 
-    if (c.Trigger != o.Trigger) {
-        o.Trigger = c.Trigger;
-        e.ApplyTrigger(o.Trigger);
-    }
+    o.Trigger = c.Trigger;
 
     if (o.ShowTrayIcon) e.RemoveTrayIcon();
     o.ShowTrayIcon = c.ShowTrayIcon;

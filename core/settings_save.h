@@ -6,36 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "mouse_trigger.h"
+#include "panel_options.h"
 
 namespace qb {
 
-// The options that the tab "Системные" edits, as the panel keeps them.
-struct SystemOptions {
-    bool UseHotKey = true;
-    unsigned HotKeyCode = 145;
-    unsigned HotKeyModifiers = 0;
-    bool UseMouseHook = true;
-    bool ShowTrayIcon = true;
-    bool KeepOnTop = true;
-    int IconsPerRow = 7;
-    int PanelOpacity = 255;
-    TriggerOptions Trigger;
-};
-
-// What the tab shows when Save is clicked.
+// What the tab shows when Save is clicked: the two registry entries, and the options as
+// the tab would have them (the hotkey: the pending pair captured in the hotkey box).
 struct SystemChoices {
     bool AutoLoad = false;
     bool Explorer = false;
-    bool UseHotKey = true;
-    unsigned HotKeyCode = 145;  // the pending pair captured in the hotkey box
-    unsigned HotKeyModifiers = 0;
-    bool UseMouseHook = true;
-    bool ShowTrayIcon = true;
-    bool KeepOnTop = true;
-    int IconsPerRow = 7;
-    int Opacity = 255;
-    TriggerOptions Trigger;
+    Options Chosen;
 };
 
 // The effects. Those that can fail answer false after they have told the user why.
@@ -48,7 +28,6 @@ struct SaveEffects {
     std::function<void(const std::wstring& text)> ShowError;
     std::function<void()> SetMouseHook;
     std::function<void()> RemoveMouseHook;
-    std::function<void(const TriggerOptions& trigger)> ApplyTrigger;
     std::function<void()> RemoveTrayIcon;
     std::function<void()> AddTrayIcon;
     std::function<void(bool keepOnTop)> SetOnTopValue;
@@ -62,9 +41,10 @@ enum class SaveOutcome {
     HotKeyFailed,    // the new hotkey was refused: the rest is skipped, the window stays open
 };
 
-// Runs Save on the options in place. A refused hotkey leaves the new hotkey options in
-// place, so a second Save without changes skips the hotkey and finishes the rest.
-SaveOutcome RunSave(SystemOptions& options, const SystemChoices& choices, const SaveEffects& effects);
+// Runs Save on a copy of the panel's options, which the panel then takes back (the new
+// trigger takes effect there). A refused hotkey leaves the new hotkey options in place,
+// so a second Save without changes skips the hotkey and finishes the rest.
+SaveOutcome RunSave(Options& options, const SystemChoices& choices, const SaveEffects& effects);
 
 std::wstring HotKeyErrorText(unsigned modifiers, unsigned code);
 extern const wchar_t kRestartQuestion[];

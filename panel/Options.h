@@ -1,11 +1,9 @@
-// The panel's program-wide options and lists (defaults as without a settings file).
+// The names and ids the panel shares with other processes and with second copies of
+// itself. The options themselves are core's (panel_options.h).
 #pragma once
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
-#include "mouse_trigger.h"
+#include "panel_options.h"
 
 namespace qb {
 
@@ -13,20 +11,8 @@ constexpr UINT WM_TRAYNOTIFY = 0x8502;
 constexpr wchar_t kTitle[] = L"Quillbank 2 beta";
 constexpr wchar_t kInstanceMutex[] = L"{AD364186-02EF-48C6-B2C7-93F4CEC454AC}";
 constexpr wchar_t kHotKeyAtomName[] = L"{311D2691-71C7-4681-9E6B-807733E8AF31}";
-
-struct Options {
-    bool UseMouseHook = true;
-    bool UseHotKey = true;
-    UINT HotKeyCode = 145;
-    UINT HotKeyModifiers = 0;
-    bool ShowTrayIcon = true;
-    bool KeepOnTop = true;
-    int IconsPerRow = 7;
-    int PanelOpacity = 255;
-    TriggerOptions Trigger;  // what shows the panel from the mouse
-    bool RestartRequested = false;
-    ATOM HotKeyAtom = 0;
-    std::vector<std::wstring> ExcludedPrograms;
-};
+// A second copy's WM_HOTKEY: show the panel, never hide it. The real hotkey's id is an
+// atom (0xC000 or above), so it never comes as this one.
+constexpr WPARAM kShowRequestId = 1;
 
 }  // namespace qb

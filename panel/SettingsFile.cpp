@@ -1,4 +1,5 @@
-// Loading and saving "qbsettings.dat" for the main window.
+// The main window's options and files: loading and saving "qbsettings.dat" and the
+// trigger's "qbtrigger.dat", and taking back what the settings window edited.
 #include "Dialogs.h"
 #include "DataFolder.h"
 #include "FileIo.h"
@@ -11,41 +12,37 @@ namespace qb {
 
 namespace {
 
-constexpr wchar_t kSettingsName[] = L"qbsettings.dat";
+// Which background write has ended (wParam of kSettingsSaved).
+constexpr WPARAM kSettingsWrite = 0;
+constexpr WPARAM kTriggerWrite = 1;
 
 }  // namespace
 
 void TfrmMain::LoadSettings() {
-    settingsFile_ = DataFile(DataDir() + kSettingsName);
+    settingsFile_ = DataFile(DataDir() + kSettingsFileName);
     std::string bytes;
-    switch (settingsFile_.Load(bytes)) {
-    case DataFile::ReadResult::Missing:
-        return;
-    case DataFile::ReadResult::Unreadable:
-        // The panel starts empty; its saves must not take the user's file with them.
-        ui::ShowError(hwnd_, settingsFile_.Problem());
-        return;
-    case DataFile::ReadResult::Read:
-        break;
+    const DataFile::ReadResult read = settingsFile_.Load(bytes);
+    // The panel starts empty; its saves must not take the user's file with them.
+    if (read == DataFile::ReadResult::Unreadable) ui::ShowError(hwnd_, settingsFile_.Problem());
+    std::optional<TriggerOptions> oldTrigger;
+    if (read == DataFile::ReadResult::Read) {
+        const LoadResult r = ParseSettings(bytes);
+        const SettingsData& d = r.Data;
+        ::SetWindowPos(hwnd_, nullptr, d.Left, d.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Opt = d.Opt;
+        // Below 50 (only a damaged file holds that) the panel would be all but invisible.
+        if (Opt.PanelOpacity < 50) Opt.PanelOpacity = 50;
+        // A damaged count would make an unusable window; the settings window offers 7 to 16.
+        if (Opt.IconsPerRow < 1 || Opt.IconsPerRow > 64) Opt.IconsPerRow = 7;
+        oldTrigger = r.OldTrigger;
+        panel_->Load(d.Tabs);
+        // Keep the damaged file before the exit's save replaces it with what was read.
+        if (r.Failed) ui::ShowError(hwnd_, r.Error + settingsFile_.KeepDamaged());
     }
-    const LoadResult r = ParseSettings(bytes);
-    const SettingsData& d = r.Data;
-    ::SetWindowPos(hwnd_, nullptr, d.Left, d.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // Below 50 (only a damaged file holds that) the panel would be all but invisible.
-    Opt.PanelOpacity = d.PanelOpacity < 50 ? 50 : d.PanelOpacity;
-    Opt.UseMouseHook = d.UseMouseHook;
-    Opt.UseHotKey = d.UseHotKey;
-    Opt.HotKeyCode = d.HotKeyCode;
-    Opt.HotKeyModifiers = d.HotKeyModifiers;
-    // A damaged count would make an unusable window; the settings window offers 7 to 16.
-    Opt.IconsPerRow = (d.IconsPerRow >= 1 && d.IconsPerRow <= 64) ? d.IconsPerRow : 7;
-    Opt.ShowTrayIcon = d.ShowTrayIcon;
-    Opt.KeepOnTop = d.KeepOnTop;
-    Opt.ExcludedPrograms = d.ExcludedPrograms;
-    Opt.Trigger = d.Trigger;
-    panel_->Load(d.Tabs);
-    // Keep the damaged file before the exit's save replaces it with what was read.
-    if (r.Failed) ui::ShowError(hwnd_, r.Error + settingsFile_.KeepDamaged());
+    // An earlier version kept the trigger after the tabs: taken over until its own file
+    // exists, and written there from the next save on.
+    const std::optional<TriggerOptions> trigger = triggerFile_.Load(hwnd_);
+    Opt.Trigger = trigger ? *trigger : oldTrigger.value_or(TriggerOptions{});
 }
 
 std::string TfrmMain::SettingsBytes() const {
@@ -54,28 +51,31 @@ std::string TfrmMain::SettingsBytes() const {
     ::GetWindowRect(hwnd_, &r);
     d.Top = r.top;
     d.Left = r.left;
-    d.PanelOpacity = static_cast<uint8_t>(Opt.PanelOpacity);
-    d.UseMouseHook = Opt.UseMouseHook;
-    d.UseHotKey = Opt.UseHotKey;
-    d.HotKeyCode = static_cast<uint8_t>(Opt.HotKeyCode);
-    d.HotKeyModifiers = static_cast<uint8_t>(Opt.HotKeyModifiers);
-    d.IconsPerRow = Opt.IconsPerRow;
-    d.ShowTrayIcon = Opt.ShowTrayIcon;
-    d.KeepOnTop = Opt.KeepOnTop;
-    d.ExcludedPrograms = Opt.ExcludedPrograms;
-    d.Trigger = Opt.Trigger;
+    d.Opt = Opt;
     d.Tabs = panel_->Model().Save();
     return SerializeSettings(d);
 }
 
 bool TfrmMain::SaveSettings() {
     ::KillTimer(hwnd_, kSaveTimer);
-    std::wstring error;
-    if (!settingsFile_.Save(SettingsBytes(), error)) {
-        ui::ShowError(hwnd_, error);
-        return false;
-    }
-    return true;
+    // The trigger first: a settings file without the old section must not be the only
+    // place the trigger was in.
+    std::wstring triggerError, error;
+    const std::optional<std::string> trigger = triggerFile_.Bytes(Opt.Trigger);
+    DataFile& triggerFile = triggerFile_.File();
+    const bool triggerSaved = !trigger || triggerFile.Holds(*trigger) || triggerFile.Save(*trigger, triggerError);
+    const bool saved = settingsFile_.Save(SettingsBytes(), error);
+    if (saved && triggerSaved) return true;
+    // One box for both files.
+    ui::ShowError(hwnd_, saved ? triggerError : triggerSaved ? error : error + L"\r\n\r\n" + triggerError);
+    return false;
+}
+
+void TfrmMain::ApplyOptions(const Options& edited) {
+    const bool newTrigger = edited.Trigger != Opt.Trigger;
+    Opt = edited;
+    if (newTrigger) ApplyTrigger();
+    SettingsChanged();
 }
 
 void TfrmMain::SettingsChanged() {
@@ -100,12 +100,17 @@ void TfrmMain::SaveSoon() {
     std::wstring error;
     bool ok = true;
     if (settingsDirty_) {
-        // Made here, written on a thread of its own: the disk never holds up a click.
+        // Made here, written on threads of their own: the disk never holds up a click.
         const std::string bytes = SettingsBytes();
-        if (settingsFile_.Holds(bytes) || settingsFile_.SaveInBackground(bytes, hwnd_, kSettingsSaved, 0))
+        const std::optional<std::string> trigger = triggerFile_.Bytes(Opt.Trigger);
+        DataFile& triggerFile = triggerFile_.File();
+        const bool triggerStarted = !trigger || triggerFile.Holds(*trigger) ||
+                                    triggerFile.SaveInBackground(*trigger, hwnd_, kSettingsSaved, kTriggerWrite);
+        if (triggerStarted && (settingsFile_.Holds(bytes) ||
+                               settingsFile_.SaveInBackground(bytes, hwnd_, kSettingsSaved, kSettingsWrite)))
             settingsDirty_ = false;
         else
-            ArmSave();  // the write before is still under way
+            ArmSave();  // a write before is still under way
     }
     if (pluginsDirty_) {
         const bool saved = plugins_->SavePluginListIfChanged(error);
@@ -119,9 +124,10 @@ void TfrmMain::SaveSoon() {
     }
 }
 
-void TfrmMain::SettingsSaved() {
+void TfrmMain::SettingsSaved(WPARAM which) {
+    DataFile& file = which == kTriggerWrite ? triggerFile_.File() : settingsFile_;
     std::wstring error;
-    if (settingsFile_.FinishBackgroundSave(error)) {
+    if (file.FinishBackgroundSave(error)) {
         saveFailureTold_ = false;
         return;
     }

@@ -38,10 +38,11 @@ std::vector<std::wstring> ForwardToPanel(HWND panel, const std::vector<std::wstr
     DWORD pid = 0;
     // The panel is asked to come forward: let it, although this copy started last.
     if (::GetWindowThreadProcessId(panel, &pid)) ::AllowSetForegroundWindow(pid);
-    std::vector<std::wstring> failed;
+    std::vector<std::wstring> lost;
+    bool answering = true;
     for (const auto& path : paths) {
-        if (!failed.empty()) {
-            failed.push_back(path);  // the panel stopped answering: the rest would wait in vain
+        if (!answering) {
+            lost.push_back(path);  // the panel stopped answering: the rest would wait in vain
             continue;
         }
         std::string text = encode(path);
@@ -49,13 +50,14 @@ std::vector<std::wstring> ForwardToPanel(HWND panel, const std::vector<std::wstr
         cds.dwData = 0;
         cds.cbData = static_cast<DWORD>(text.size() + 1);
         cds.lpData = text.data();
-        DWORD_PTR result = 0;
-        if (!::SendMessageTimeoutW(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
-                                   kSendTimeoutMs, &result))
-            failed.push_back(path);
+        DWORD_PTR taken = FALSE;
+        answering = ::SendMessageTimeoutW(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                                          kSendTimeoutMs, &taken) != 0;
+        // Not answered, or answered FALSE: the panel refused it (no path it can use).
+        if (!answering || taken == FALSE) lost.push_back(path);
     }
-    ::PostMessageW(panel, WM_HOTKEY, 1, 0);
-    return failed;
+    ::PostMessageW(panel, WM_HOTKEY, kShowRequestId, 0);
+    return lost;
 }
 
 }  // namespace qb

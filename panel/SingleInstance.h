@@ -22,7 +22,8 @@ struct InstanceClaim {
 InstanceClaim ClaimInstance(DWORD waitMs);
 
 // Sends each path, as encode makes it 8-bit text, to the running panel, then asks it to
-// show itself. Answers the paths that could not be handed over.
+// show itself. Answers the paths that did not become buttons, in their order: those the
+// panel refused and those it did not answer for.
 std::vector<std::wstring> ForwardToPanel(HWND panel, const std::vector<std::wstring>& paths,
                                          std::string (*encode)(const std::wstring&));
 

@@ -108,7 +108,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         MSG m;
         while (::GetMessageW(&m, nullptr, 0, 0) > 0)
             if (!ui::HandleDialogKeys(m)) frmMain.RunMessage(m);
-        restart = frmMain.Opt.RestartRequested;
+        restart = frmMain.RestartRequested;
         // Destroyed in reverse order of creation; the main window's shut-down saves.
         frmSettings.Destroy();
         frmEdit.Destroy();

@@ -47,7 +47,7 @@ void TfrmEdit::Create(HWND owner, TfrmMain& main) {
     ScaleToDpi();
 }
 
-void TfrmEdit::FormCreate() { SetOpacity(main_->Opt.PanelOpacity); }
+void TfrmEdit::FormCreate() { SetOpacity(main_->CurrentOptions().PanelOpacity); }
 
 void TfrmEdit::Caption(HWND parent, const std::wstring& text, int x, int y, int width, COLORREF from, COLORREF to) {
     ui::TLabel3D::Style s;

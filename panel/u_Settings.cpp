@@ -94,7 +94,7 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
 }
 
 void TfrmSettings::FormCreate() {
-    SetOpacity(main_->Opt.PanelOpacity);
+    SetOpacity(main_->CurrentOptions().PanelOpacity);
     ProgramsCreateStep();
     // Last: the plug-in list fills this window's list, and the plug-ins it starts may
     // show windows of their own.

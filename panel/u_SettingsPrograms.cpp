@@ -1,5 +1,5 @@
 // The tab "Программы": the programs over whose windows the middle click is ignored.
-// Every change acts on ExcludedPrograms at once.
+// Every change acts on ExcludedPrograms at once: the panel takes back the edited options.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -64,7 +64,7 @@ void TfrmSettings::ProgramsCreateStep() { ProgramIcons.clear(); }
 void TfrmSettings::ProgramsShowStep() {
     ::SendMessageW(lbxPrograms, LB_RESETCONTENT, 0, 0);
     ProgramIcons.clear();
-    for (const auto& path : main_->Opt.ExcludedPrograms) {
+    for (const auto& path : main_->CurrentOptions().ExcludedPrograms) {
         ::SendMessageW(lbxPrograms, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
         ProgramIcons.push_back(ProgramIcon(path));
     }
@@ -80,14 +80,14 @@ void TfrmSettings::ProgramsCloseStep() {
 
 int TfrmSettings::SelectedProgram() const {
     const LRESULT i = ::SendMessageW(lbxPrograms, LB_GETCURSEL, 0, 0);
-    if (i == LB_ERR || i < 0 || static_cast<size_t>(i) >= main_->Opt.ExcludedPrograms.size()) return -1;
+    if (i == LB_ERR || i < 0 || static_cast<size_t>(i) >= main_->CurrentOptions().ExcludedPrograms.size()) return -1;
     return static_cast<int>(i);
 }
 
 void TfrmSettings::lbxProgramsClick() {
     const int i = SelectedProgram();
     if (i < 0) return;
-    const std::wstring& path = main_->Opt.ExcludedPrograms[static_cast<size_t>(i)];
+    const std::wstring& path = main_->CurrentOptions().ExcludedPrograms[static_cast<size_t>(i)];
     ::SetWindowTextW(lblProgPath, path.c_str());
     ::SetWindowTextW(lbxPrograms, path.c_str());
 }
@@ -140,25 +140,28 @@ bool TfrmSettings::dlgAddProgramExecute(std::wstring& path) {
 void TfrmSettings::btmAddProgClick() {
     std::wstring path;
     if (!dlgAddProgramExecute(path)) return;
-    main_->Opt.ExcludedPrograms.push_back(path);
+    Options o = main_->CurrentOptions();
+    o.ExcludedPrograms.push_back(path);
+    main_->ApplyOptions(o);
     ::SendMessageW(lbxPrograms, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
     ProgramIcons.push_back(ProgramIcon(path));
-    main_->SettingsChanged();
 }
 
 void TfrmSettings::mniChgProgClick() {
     const int i = SelectedProgram();
     if (i < 0) return;
     const size_t at = static_cast<size_t>(i);
-    std::wstring path = main_->Opt.ExcludedPrograms[at];
+    std::wstring path = main_->CurrentOptions().ExcludedPrograms[at];
     if (!dlgAddProgramExecute(path)) return;
     ::SendMessageW(lbxPrograms, LB_DELETESTRING, at, 0);
     ::SendMessageW(lbxPrograms, LB_INSERTSTRING, at, reinterpret_cast<LPARAM>(path.c_str()));
     ::SendMessageW(lbxPrograms, LB_SETCURSEL, at, 0);
-    main_->Opt.ExcludedPrograms[at] = path;
+    Options o = main_->CurrentOptions();  // taken after the dialog, which runs a message loop
+    if (at >= o.ExcludedPrograms.size()) return;
+    o.ExcludedPrograms[at] = path;
+    main_->ApplyOptions(o);
     if (at < ProgramIcons.size()) ProgramIcons[at] = ProgramIcon(path);
     lbxProgramsClick();
-    main_->SettingsChanged();
 }
 
 void TfrmSettings::btnDelProgClick() {
@@ -166,8 +169,9 @@ void TfrmSettings::btnDelProgClick() {
     if (i < 0) return;
     const size_t at = static_cast<size_t>(i);
     if (at < ProgramIcons.size()) ProgramIcons.erase(ProgramIcons.begin() + i);
-    auto& programs = main_->Opt.ExcludedPrograms;
-    programs.erase(programs.begin() + i);
+    Options o = main_->CurrentOptions();
+    o.ExcludedPrograms.erase(o.ExcludedPrograms.begin() + i);
+    main_->ApplyOptions(o);
     ::SendMessageW(lbxPrograms, LB_DELETESTRING, at, 0);
     ::SetWindowTextW(lblProgPath, L"");
     ::SetWindowTextW(lbxPrograms, L"");

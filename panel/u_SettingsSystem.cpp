@@ -96,7 +96,7 @@ void TfrmSettings::CreateSystemPage(ui::TTabSheet& page) {
 }
 
 void TfrmSettings::FormShow() {
-    const Options& o = main_->Opt;
+    const Options& o = main_->CurrentOptions();
     SetChecked(chbAutoLoad, AutostartExists());
     SetChecked(chbExplorer, ExplorerEntryExists());
     ::SendMessageW(TrackBar1, TBM_SETPOS, TRUE, o.IconsPerRow);
@@ -109,8 +109,8 @@ void TfrmSettings::FormShow() {
     ::SendMessageW(cbxTrigger, CB_SETCURSEL, static_cast<WPARAM>(o.Trigger.Trigger), 0);
     SetChecked(chbSwallowClick, o.Trigger.SwallowClick);
     EnableTriggerChoices();
-    PendingHotKeyCode = static_cast<uint8_t>(o.HotKeyCode);
-    PendingHotKeyModifiers = static_cast<uint8_t>(o.HotKeyModifiers);
+    PendingHotKeyCode = o.HotKeyCode;
+    PendingHotKeyModifiers = o.HotKeyModifiers;
     ShowHotKey();
     ProgramsShowStep();
 }
@@ -184,33 +184,24 @@ LRESULT CALLBACK TfrmSettings::HotKeyEditProc(HWND edit, UINT msg, WPARAM wParam
 }
 
 void TfrmSettings::Label3D6Click() {
-    Options& opt = main_->Opt;
-    SystemOptions o;
-    o.UseHotKey = opt.UseHotKey;
-    o.HotKeyCode = opt.HotKeyCode;
-    o.HotKeyModifiers = opt.HotKeyModifiers;
-    o.UseMouseHook = opt.UseMouseHook;
-    o.ShowTrayIcon = opt.ShowTrayIcon;
-    o.KeepOnTop = opt.KeepOnTop;
-    o.IconsPerRow = opt.IconsPerRow;
-    o.PanelOpacity = opt.PanelOpacity;
-    o.Trigger = opt.Trigger;
-
+    // Save works on a copy of the panel's options, which the panel takes back at the end.
+    Options o = main_->CurrentOptions();
     SystemChoices c;
     c.AutoLoad = Checked(chbAutoLoad);
     c.Explorer = Checked(chbExplorer);
-    c.UseHotKey = Checked(chbUseKey);
-    c.HotKeyCode = PendingHotKeyCode;
-    c.HotKeyModifiers = PendingHotKeyModifiers;
-    c.UseMouseHook = Checked(chbUseHook);
-    c.ShowTrayIcon = Checked(chbTrayIcon);
-    c.KeepOnTop = Checked(chbOnTop);
-    c.IconsPerRow = Position(TrackBar1);
-    c.Opacity = Position(trbBlendValue);
+    c.Chosen = o;
+    c.Chosen.UseHotKey = Checked(chbUseKey);
+    c.Chosen.HotKeyCode = PendingHotKeyCode;
+    c.Chosen.HotKeyModifiers = PendingHotKeyModifiers;
+    c.Chosen.UseMouseHook = Checked(chbUseHook);
+    c.Chosen.ShowTrayIcon = Checked(chbTrayIcon);
+    c.Chosen.KeepOnTop = Checked(chbOnTop);
+    c.Chosen.IconsPerRow = Position(TrackBar1);
+    c.Chosen.PanelOpacity = static_cast<uint8_t>(Position(trbBlendValue));
     const auto chosen = ::SendMessageW(cbxTrigger, CB_GETCURSEL, 0, 0);
-    c.Trigger.Trigger =
+    c.Chosen.Trigger.Trigger =
         chosen >= 0 && chosen < kMouseTriggerCount ? static_cast<MouseTrigger>(chosen) : MouseTrigger::Middle;
-    c.Trigger.SwallowClick = Checked(chbSwallowClick);
+    c.Chosen.Trigger.SwallowClick = Checked(chbSwallowClick);
 
     HWND panel = main_->Handle();
     const std::wstring program = ProgramPath();
@@ -231,17 +222,13 @@ void TfrmSettings::Label3D6Click() {
         ui::SetOpacity(panel, alpha);
         ui::SetOpacity(main_->ItemEditorWindow(), alpha);
     };
-    e.UnregisterHotKey = [&] { ::UnregisterHotKey(panel, opt.HotKeyAtom); };
+    e.UnregisterHotKey = [&] { ::UnregisterHotKey(panel, main_->HotKeyAtom); };
     e.RegisterHotKey = [&](unsigned mods, unsigned code) {
-        return ::RegisterHotKey(panel, opt.HotKeyAtom, mods, code) != FALSE;
+        return ::RegisterHotKey(panel, main_->HotKeyAtom, mods, code) != FALSE;
     };
     e.ShowError = [&](const std::wstring& text) { ui::ShowError(hwnd_, text); };
     e.SetMouseHook = [&] { ::SetMouseHook(panel); };
     e.RemoveMouseHook = [] { ::RemoveMouseHook(); };
-    e.ApplyTrigger = [&](const TriggerOptions& trigger) {
-        opt.Trigger = trigger;
-        main_->ApplyTrigger();
-    };
     e.RemoveTrayIcon = [&] { RemoveTrayIcon(panel, 0); };
     e.AddTrayIcon = [&] { AddTrayIcon(panel, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY); };
     e.SetOnTopValue = [](bool on) { ::SetOnTopValue(on); };
@@ -252,16 +239,7 @@ void TfrmSettings::Label3D6Click() {
 
     const SaveOutcome outcome = RunSave(o, c, e);
     // Also after a refused hotkey: the options keep the new pair (the next Save skips it).
-    opt.UseHotKey = o.UseHotKey;
-    opt.HotKeyCode = o.HotKeyCode;
-    opt.HotKeyModifiers = o.HotKeyModifiers;
-    opt.UseMouseHook = o.UseMouseHook;
-    opt.ShowTrayIcon = o.ShowTrayIcon;
-    opt.KeepOnTop = o.KeepOnTop;
-    opt.IconsPerRow = o.IconsPerRow;
-    opt.PanelOpacity = o.PanelOpacity;
-    opt.Trigger = o.Trigger;
-    main_->SettingsChanged();
+    main_->ApplyOptions(o);
     if (outcome == SaveOutcome::Done) FormClose();
 }
 

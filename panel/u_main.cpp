@@ -371,8 +371,8 @@ void TfrmMain::StartUp() {
     ApplyTrigger();
     ui::SetOpacity(hwnd_, Opt.PanelOpacity);
     if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, std::wstring(texts::kHookError));
-    Opt.HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
-    if (Opt.UseHotKey && !::RegisterHotKey(hwnd_, Opt.HotKeyAtom, Opt.HotKeyModifiers, Opt.HotKeyCode)) {
+    HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
+    if (Opt.UseHotKey && !::RegisterHotKey(hwnd_, HotKeyAtom, Opt.HotKeyModifiers, Opt.HotKeyCode)) {
         ui::ShowError(hwnd_, texts::StartHotKeyError(HotKeyToText(static_cast<uint8_t>(Opt.HotKeyModifiers),
                                                                   static_cast<uint8_t>(Opt.HotKeyCode))));
     }
@@ -434,8 +434,8 @@ void TfrmMain::ShutDown() {
     panel_->View().RemoveAll();
     Opt.ExcludedPrograms.clear();
     if (Opt.UseMouseHook) RemoveMouseHook();
-    if (Opt.UseHotKey) ::UnregisterHotKey(hwnd_, Opt.HotKeyAtom);
-    ::GlobalDeleteAtom(Opt.HotKeyAtom);
+    if (Opt.UseHotKey) ::UnregisterHotKey(hwnd_, HotKeyAtom);
+    ::GlobalDeleteAtom(HotKeyAtom);
 }
 
 void TfrmMain::AddPath(const std::wstring& received) {
@@ -464,7 +464,7 @@ void TfrmMain::ShowPanelAt(const POINT* at) {
 void TfrmMain::HidePanel() { ::ShowWindow(hwnd_, SW_HIDE); }
 
 void TfrmMain::Quit(bool restart) {
-    Opt.RestartRequested = restart;
+    RestartRequested = restart;
     ::PostQuitMessage(0);
 }
 
@@ -473,12 +473,14 @@ void TfrmMain::Timer1Timer() {
     if (Label3D9.Text() != now) Label3D9.SetText(now);
 }
 
-void TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
-    if (!data || !data->lpData || data->cbData == 0) return;
+bool TfrmMain::OnCopyData(const COPYDATASTRUCT* data) {
+    if (!data || !data->lpData || data->cbData == 0) return false;
     // Any program can send this: only a path as a second copy sends it becomes a button.
     const std::optional<std::wstring> path =
         ForwardedPath(std::string_view(static_cast<const char*>(data->lpData), data->cbData));
-    if (path) ReceivePath(*path);
+    if (!path) return false;  // the sender learns it was not taken
+    ReceivePath(*path);
+    return true;
 }
 
 void TfrmMain::ReceivePath(const std::wstring& path) {
@@ -643,7 +645,7 @@ void TfrmMain::FormMouseWheel(int delta) {
 void TfrmMain::OnHotKey(WPARAM id) {
     if (!::IsWindowVisible(hwnd_)) {
         ShowPanel();
-    } else if (id != 1) {
+    } else if (id != kShowRequestId) {
         HidePanel();
     }
 }
@@ -793,8 +795,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_COPYDATA:
-        OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        return TRUE;
+        return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_HOTKEY:
         OnHotKey(wParam);
         return 0;
@@ -812,7 +813,7 @@ LRESULT TfrmMain::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnPluginNotify(wParam);
         return 0;
     case kSettingsSaved:
-        SettingsSaved();
+        SettingsSaved(wParam);
         return 0;
     case WM_SHOWWINDOW:
         if (wParam)

@@ -16,6 +16,7 @@
 #include "Options.h"
 #include "PanelKeys.h"
 #include "PluginsList.h"
+#include "TriggerFile.h"
 #include "WindowDrag.h"
 #include "deleted_items.h"
 #include "dpi.h"
@@ -43,7 +44,11 @@ public:
     }
     // The item editor's window, which follows the panel's opacity.
     HWND ItemEditorWindow() const;
-    Options Opt;
+    // The options in force; the settings window edits a copy and hands it back.
+    const Options& CurrentOptions() const { return Opt; }
+    void ApplyOptions(const Options& edited);
+    ATOM HotKeyAtom = 0;            // the global hotkey's id, added at start
+    bool RestartRequested = false;  // a new copy starts once this one has saved
     PanelContent& Panel() { return *panel_; }
     TPluginsList& PluginList() { return *plugins_; }
     void AddPath(const std::wstring& path);
@@ -88,7 +93,7 @@ private:
     bool SaveSettings();  // false when the file could not be written (reported)
     std::string SettingsBytes() const;
     void SaveSoon();
-    void SettingsSaved();  // a background write has ended
+    void SettingsSaved(WPARAM which);  // a background write has ended
     void ArmSave();
     void LayoutButtonArea();
     void OnDpiChanged(int dpi, const RECT* suggested);
@@ -99,7 +104,7 @@ private:
     // snap at each move look here instead of asking the system.
     std::vector<MonitorArea> monitors_;
     void Timer1Timer();
-    void OnCopyData(const COPYDATASTRUCT* data);
+    bool OnCopyData(const COPYDATASTRUCT* data);  // false: not a path, refused
     void ReceivePath(const std::wstring& path);
     bool HoldDuringStartUp(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnHotKey(WPARAM id);
@@ -188,7 +193,9 @@ private:
     std::vector<MSG> heldPosts_;
     int missingWindows_ = 0;  // buttons without windows not yet reported
     std::optional<Deletion> deletion_;  // what "Отменить удаление" puts back
+    Options Opt;
     DataFile settingsFile_;
+    TriggerFile triggerFile_;
     bool loading_ = false;
     bool saveFailureTold_ = false;
     bool settingsDirty_ = false, pluginsDirty_ = false;

@@ -31,7 +31,8 @@ TEST(DataFolder, BesideTheProgramWhileItsFolderCanBeWritten) {
 }
 
 TEST(DataFolder, CarriesOverOnlyWhatTheUserFolderLacks) {
-    EXPECT_EQ(DataFileNames(), (std::vector<std::wstring>{L"qbsettings.dat", L"qbplugins.dat", L"qborganizer.dat"}));
+    EXPECT_EQ(DataFileNames(),
+              (std::vector<std::wstring>{L"qbsettings.dat", L"qbtrigger.dat", L"qbplugins.dat", L"qborganizer.dat"}));
     struct Case {
         const char* name;
         std::vector<std::wstring> beside, inUser, carry;
@@ -40,7 +41,7 @@ TEST(DataFolder, CarriesOverOnlyWhatTheUserFolderLacks) {
         {"first start", DataFileNames(), {}, DataFileNames()},
         {"nothing beside the program", {}, {}, {}},
         {"user folder is newer", DataFileNames(), DataFileNames(), {}},
-        {"one missing", DataFileNames(), {L"qbsettings.dat", L"QBPLUGINS.DAT"}, {L"qborganizer.dat"}},
+        {"two missing", DataFileNames(), {L"qbsettings.dat", L"QBPLUGINS.DAT"}, {L"qbtrigger.dat", L"qborganizer.dat"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

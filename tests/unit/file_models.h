@@ -145,23 +145,23 @@ inline SettingsData Settings(Choices& c, bool only1251 = false) {
                 }
             break;
         case 7:
-            if (!d.ExcludedPrograms.empty() && c.OneIn(3))
-                d.ExcludedPrograms.erase(d.ExcludedPrograms.begin() +
-                                         c.Below(static_cast<uint32_t>(d.ExcludedPrograms.size())));
+            if (!d.Opt.ExcludedPrograms.empty() && c.OneIn(3))
+                d.Opt.ExcludedPrograms.erase(d.Opt.ExcludedPrograms.begin() +
+                                         c.Below(static_cast<uint32_t>(d.Opt.ExcludedPrograms.size())));
             else
-                d.ExcludedPrograms.push_back(text());
+                d.Opt.ExcludedPrograms.push_back(text());
             break;
         default:
             d.Top = c.AnyInt();
             d.Left = c.AnyInt();
-            d.PanelOpacity = static_cast<uint8_t>(c.Below(256));
-            d.UseMouseHook = c.OneIn(2);
-            d.UseHotKey = c.OneIn(2);
-            d.HotKeyCode = static_cast<uint8_t>(c.Below(256));
-            d.HotKeyModifiers = static_cast<uint8_t>(c.Below(16));
-            d.IconsPerRow = c.AnyInt();
-            d.ShowTrayIcon = c.OneIn(2);
-            d.KeepOnTop = c.OneIn(2);
+            d.Opt.PanelOpacity = static_cast<uint8_t>(c.Below(256));
+            d.Opt.UseMouseHook = c.OneIn(2);
+            d.Opt.UseHotKey = c.OneIn(2);
+            d.Opt.HotKeyCode = static_cast<uint8_t>(c.Below(256));
+            d.Opt.HotKeyModifiers = static_cast<uint8_t>(c.Below(16));
+            d.Opt.IconsPerRow = c.AnyInt();
+            d.Opt.ShowTrayIcon = c.OneIn(2);
+            d.Opt.KeepOnTop = c.OneIn(2);
             break;
         }
     }
@@ -172,9 +172,9 @@ inline SettingsData Settings(Choices& c, bool only1251 = false) {
 // excluded program (the reader skips empty lines there).
 inline SettingsData SettingsAfterFile(SettingsData d) {
     std::vector<std::wstring> programs;
-    for (const std::wstring& p : d.ExcludedPrograms)
+    for (const std::wstring& p : d.Opt.ExcludedPrograms)
         if (!p.empty()) programs.push_back(FileLine(p));
-    d.ExcludedPrograms = programs;
+    d.Opt.ExcludedPrograms = programs;
     for (TabData& t : d.Tabs) {
         t.Name = FileLine(t.Name);
         for (ButtonData& b : t.Buttons)

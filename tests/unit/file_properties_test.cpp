@@ -28,7 +28,7 @@ TEST(FileProperties, SettingsComeBackFieldByField) {
         const LoadResult r = ParseSettings(bytes);
         ASSERT_FALSE(r.Failed) << r.Error << " in round " << round;
         const SettingsData expected = SettingsAfterFile(held);
-        ASSERT_EQ(r.Data.ExcludedPrograms, expected.ExcludedPrograms) << "round " << round;
+        ASSERT_EQ(r.Data.Opt.ExcludedPrograms, expected.Opt.ExcludedPrograms) << "round " << round;
         ASSERT_EQ(r.Data.Tabs.size(), expected.Tabs.size()) << "round " << round;
         for (size_t t = 0; t < expected.Tabs.size(); ++t) {
             ASSERT_EQ(r.Data.Tabs[t].Name, expected.Tabs[t].Name) << "round " << round << " tab " << t;

@@ -69,7 +69,7 @@ TEST(FileText, OneLineKeepsEverythingButControlCharacters) {
 // program under a Greek folder: the whole file in UTF-8 behind the mark.
 TEST(FileForms, SettingsBeyond1251AreWrittenWholeInUtf8) {
     SettingsData d;
-    d.ExcludedPrograms = {L"C:\\Φάκελος\\app.exe", L"C:\\Игры\\game.exe"};
+    d.Opt.ExcludedPrograms = {L"C:\\Φάκελος\\app.exe", L"C:\\Игры\\game.exe"};
     d.Tabs = {{L"标签", {{L"C:\\Αρχείο.txt", 0, L"Αρχείο", L"", 0, L"C:\\", L"", 1}}}};
     const std::string bytes = SerializeSettings(d);
     ASSERT_EQ(bytes.substr(0, 3), kUtf8Bom);
@@ -154,13 +154,13 @@ TEST(FileForms, TextsNeverChangeTheStructure) {
     SettingsData d;
     d.Tabs.push_back({L"\x02", {}});
     for (const std::wstring& t : odd) {
-        d.ExcludedPrograms.push_back(t);
+        d.Opt.ExcludedPrograms.push_back(t);
         d.Tabs.push_back({t, {{t, 0, t, t, 0, t, t, 1}}});
     }
     const LoadResult r = ParseSettings(SerializeSettings(d));
     ASSERT_FALSE(r.Failed) << r.Error;
     ASSERT_EQ(r.Data.Tabs.size(), d.Tabs.size());
-    ASSERT_EQ(r.Data.ExcludedPrograms.size(), d.ExcludedPrograms.size() - 1);  // the empty one
+    ASSERT_EQ(r.Data.Opt.ExcludedPrograms.size(), d.Opt.ExcludedPrograms.size() - 1);  // the empty one
     for (size_t i = 1; i < d.Tabs.size(); ++i) {
         EXPECT_EQ(r.Data.Tabs[i].Name, FileLine(d.Tabs[i].Name));
         ASSERT_EQ(r.Data.Tabs[i].Buttons.size(), 1u);

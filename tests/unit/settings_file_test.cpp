@@ -14,15 +14,15 @@ SettingsData SamplePanel() {
     SettingsData d;
     d.Top = 236;
     d.Left = -20;
-    d.PanelOpacity = 200;
-    d.UseMouseHook = true;
-    d.UseHotKey = false;
-    d.HotKeyCode = 123;
-    d.HotKeyModifiers = 6;
-    d.IconsPerRow = 9;
-    d.ShowTrayIcon = false;
-    d.KeepOnTop = true;
-    d.ExcludedPrograms = {L"C:\\Games\\game.exe", L"C:\\Program Files\\Плеер\\player.exe"};
+    d.Opt.PanelOpacity = 200;
+    d.Opt.UseMouseHook = true;
+    d.Opt.UseHotKey = false;
+    d.Opt.HotKeyCode = 123;
+    d.Opt.HotKeyModifiers = 6;
+    d.Opt.IconsPerRow = 9;
+    d.Opt.ShowTrayIcon = false;
+    d.Opt.KeepOnTop = true;
+    d.Opt.ExcludedPrograms = {L"C:\\Games\\game.exe", L"C:\\Program Files\\Плеер\\player.exe"};
     d.Tabs = {
         {L"Работа",
          {{L"C:\\Apps\\prog.exe", kKindFile, L"Редактор", L"C:\\Apps\\icons.dll", -1, L"C:\\Work", L"/n \"a b\"", 3},
@@ -107,10 +107,10 @@ TEST(SettingsFile, DefaultsWhenThereIsNoFile) {
 TEST(SettingsFile, OptionsComeBackInEveryCombination) {
     for (int bits = 0; bits < 16; ++bits) {
         SettingsData d;
-        d.UseMouseHook = bits & 1;
-        d.UseHotKey = bits & 2;
-        d.ShowTrayIcon = bits & 4;
-        d.KeepOnTop = bits & 8;
+        d.Opt.UseMouseHook = bits & 1;
+        d.Opt.UseHotKey = bits & 2;
+        d.Opt.ShowTrayIcon = bits & 4;
+        d.Opt.KeepOnTop = bits & 8;
         const LoadResult r = ParseSettings(SerializeSettings(d));
         EXPECT_FALSE(r.Failed) << r.Error;
         EXPECT_EQ(r.Data, d) << "options " << bits;
@@ -121,20 +121,20 @@ TEST(SettingsFile, ExtremeNumbersComeBack) {
     SettingsData d;
     d.Top = -2147483647 - 1;
     d.Left = 2147483647;
-    d.PanelOpacity = 0;
-    d.HotKeyCode = 255;
-    d.HotKeyModifiers = 15;
-    d.IconsPerRow = 16;
+    d.Opt.PanelOpacity = 0;
+    d.Opt.HotKeyCode = 255;
+    d.Opt.HotKeyModifiers = 15;
+    d.Opt.IconsPerRow = 16;
     d.Tabs = {{L"t", {{L"C:\\a.exe", 255, L"", L"", -2147483647 - 1, L"", L"", 2147483647}}}};
     EXPECT_EQ(ParseSettings(SerializeSettings(d)).Data, d);
 }
 
 TEST(SettingsFile, LineEndsInsideTextsAreWrittenAsBlanks) {
     SettingsData d;
-    d.ExcludedPrograms = {L"C:\\a\r\nb.exe"};
+    d.Opt.ExcludedPrograms = {L"C:\\a\r\nb.exe"};
     d.Tabs = {{L"two\nlines", {{L"C:\\x.exe", kKindFile, L"tip\r", L"", 0, L"", L"-a\r\n-b", 1}}}};
     SettingsData expected = d;
-    expected.ExcludedPrograms = {L"C:\\a  b.exe"};
+    expected.Opt.ExcludedPrograms = {L"C:\\a  b.exe"};
     expected.Tabs = {{L"two lines", {{L"C:\\x.exe", kKindFile, L"tip ", L"", 0, L"", L"-a  -b", 1}}}};
     const LoadResult r = ParseSettings(SerializeSettings(d));
     EXPECT_FALSE(r.Failed) << r.Error;

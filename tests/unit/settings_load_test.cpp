@@ -93,7 +93,8 @@ TEST(SettingsLoad, WholeLineIntegers) {
 
 TEST(SettingsLoad, OpacityKeepsTheLowEightBits) {
     const std::pair<std::string, int> cases[] = {{"255", 255}, {"50", 50}, {"300", 44}, {"-1", 255}, {"256", 0}};
-    for (const auto& [text, opacity] : cases) EXPECT_EQ(ParseSettings(WithLine(5, text)).Data.PanelOpacity, opacity);
+    for (const auto& [text, opacity] : cases)
+        EXPECT_EQ(ParseSettings(WithLine(5, text)).Data.Opt.PanelOpacity, opacity);
 }
 
 TEST(SettingsLoad, Booleans) {
@@ -106,7 +107,8 @@ TEST(SettingsLoad, Booleans) {
         for (int line : lines) {
             const LoadResult r = ParseSettings(WithLine(line, text));
             EXPECT_FALSE(r.Failed) << text << " on line " << line;
-            const bool read[] = {r.Data.UseMouseHook, r.Data.UseHotKey, r.Data.ShowTrayIcon, r.Data.KeepOnTop};
+            const Options& o = r.Data.Opt;
+            const bool read[] = {o.UseMouseHook, o.UseHotKey, o.ShowTrayIcon, o.KeepOnTop};
             for (int i = 0; i < 4; ++i) EXPECT_EQ(read[i], lines[i] == line ? value : true) << text << " line " << line;
         }
     }
@@ -127,7 +129,7 @@ TEST(SettingsLoad, HeaderLinesMayHoldAnything) {
     lines.push_back("C:\\a.exe");
     const LoadResult r = ParseSettings(Join(lines) + "\004Items List\r\n\x02\r\nTab\r\n");
     EXPECT_FALSE(r.Failed) << r.Error;
-    EXPECT_EQ(r.Data.ExcludedPrograms, std::vector<std::wstring>{L"C:\\a.exe"});
+    EXPECT_EQ(r.Data.Opt.ExcludedPrograms, std::vector<std::wstring>{L"C:\\a.exe"});
     ASSERT_EQ(r.Data.Tabs.size(), 1u);
     EXPECT_EQ(r.Data.Tabs[0].Name, L"Tab");
 }
@@ -147,10 +149,10 @@ TEST(SettingsLoad, NumberFields) {
         const LoadResult r = ParseSettings(WithLine(8, c.line8) + "\004Items List\r\n");
         EXPECT_EQ(r.Failed, !c.ok) << c.line8;
         EXPECT_EQ(r.Error, c.ok ? L"" : kNotANumber) << c.line8;
-        EXPECT_EQ(r.Data.HotKeyCode, c.code) << c.line8;
+        EXPECT_EQ(r.Data.Opt.HotKeyCode, c.code) << c.line8;
         EXPECT_EQ(r.WasRead(SettingsField::HotKeyCode), c.ok) << c.line8;
         EXPECT_TRUE(r.WasRead(SettingsField::UseHotKey)) << c.line8;
-        EXPECT_EQ(r.Data.IconsPerRow, 7) << c.line8;
+        EXPECT_EQ(r.Data.Opt.IconsPerRow, 7) << c.line8;
     }
 }
 
@@ -160,10 +162,10 @@ TEST(SettingsLoad, AnEmptyNumberLineTakesTheNextLine) {
     const LoadResult r = ParseSettings(WithLine(8, ""));
     EXPECT_TRUE(r.Failed);
     EXPECT_EQ(r.Error, kNotANumber);
-    EXPECT_EQ(r.Data.HotKeyCode, 0);
-    EXPECT_EQ(r.Data.HotKeyModifiers, 7);
+    EXPECT_EQ(r.Data.Opt.HotKeyCode, 0);
+    EXPECT_EQ(r.Data.Opt.HotKeyModifiers, 7);
     EXPECT_FALSE(r.WasRead(SettingsField::IconsPerRow));
-    EXPECT_EQ(r.Data.IconsPerRow, 7);
+    EXPECT_EQ(r.Data.Opt.IconsPerRow, 7);
 }
 
 TEST(SettingsLoad, FileEndingBeforeTheOptionsFailsOnTheFirstMissingLine) {
@@ -186,8 +188,8 @@ TEST(SettingsLoad, FileEndingBeforeTheOptionsFailsOnTheFirstMissingLine) {
     auto lines = HeaderLines();
     lines.resize(7);
     const LoadResult r = ParseSettings(Join(lines));
-    EXPECT_EQ(r.Data.HotKeyCode, 0);
-    EXPECT_EQ(r.Data.IconsPerRow, 0);
+    EXPECT_EQ(r.Data.Opt.HotKeyCode, 0);
+    EXPECT_EQ(r.Data.Opt.IconsPerRow, 0);
     EXPECT_TRUE(r.WasRead(SettingsField::IconsPerRow));
     EXPECT_FALSE(r.WasRead(SettingsField::ShowTrayIcon));
 }
@@ -203,7 +205,7 @@ TEST(SettingsLoad, FilesEndingAfterTheOptionsLoad) {
     // The last line needs no line end.
     std::string file = WithLine(4, "-20");
     file.resize(file.size() - 2);
-    EXPECT_EQ(ParseSettings(file + "\r\nC:\\x.exe").Data.ExcludedPrograms, std::vector<std::wstring>{L"C:\\x.exe"});
+    EXPECT_EQ(ParseSettings(file + "\r\nC:\\x.exe").Data.Opt.ExcludedPrograms, std::vector<std::wstring>{L"C:\\x.exe"});
 }
 
 TEST(SettingsLoad, ExcludedProgramsDropEmptyLinesAndEndAtTheSectionLine) {
@@ -211,20 +213,20 @@ TEST(SettingsLoad, ExcludedProgramsDropEmptyLinesAndEndAtTheSectionLine) {
         Join(HeaderLines()) + "\r\nC:\\a.exe\r\n\r\n\r\n\xCF\\b.exe\r\n\r\n\004Items\r\n" + "\x02\r\nT\r\n";
     const LoadResult r = ParseSettings(file);
     EXPECT_FALSE(r.Failed) << r.Error;
-    EXPECT_EQ(r.Data.ExcludedPrograms, (std::vector<std::wstring>{L"C:\\a.exe", L"П\\b.exe"}));
+    EXPECT_EQ(r.Data.Opt.ExcludedPrograms, (std::vector<std::wstring>{L"C:\\a.exe", L"П\\b.exe"}));
     ASSERT_EQ(r.Data.Tabs.size(), 1u);
     EXPECT_EQ(r.Data.Tabs[0].Name, L"T");
     EXPECT_TRUE(r.Data.Tabs[0].Buttons.empty());
     // Without a section line the list runs to the end of the file (a control character
     // reads as a space, as the writer writes it).
-    EXPECT_EQ(ParseSettings(Join(HeaderLines()) + "C:\\a.exe\r\n\x02\r\n").Data.ExcludedPrograms,
+    EXPECT_EQ(ParseSettings(Join(HeaderLines()) + "C:\\a.exe\r\n\x02\r\n").Data.Opt.ExcludedPrograms,
               (std::vector<std::wstring>{L"C:\\a.exe", L" "}));
 }
 
 TEST(SettingsLoad, LineEndsOfEveryKind) {
     SettingsData d;
     d.Left = -20;
-    d.ExcludedPrograms = {L"C:\\a.exe"};
+    d.Opt.ExcludedPrograms = {L"C:\\a.exe"};
     d.Tabs = {{L"", {{L"C:\\p.exe", kKindFile, L"tip", L"", -1, L"C:\\", L"", 3}}}, {L"Б", {}}};
     const std::string crlf = SerializeSettings(d);
     for (const std::string end : {"\n", "\r"}) {

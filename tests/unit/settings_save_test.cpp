@@ -37,9 +37,6 @@ struct Recorder {
         };
         e.SetMouseHook = [this] { log.push_back("hook+"); };
         e.RemoveMouseHook = [this] { log.push_back("hook-"); };
-        e.ApplyTrigger = [this](const TriggerOptions& t) {
-            log.push_back("trigger " + std::to_string(static_cast<int>(t.Trigger)) + (t.SwallowClick ? " kept" : ""));
-        };
         e.RemoveTrayIcon = [this] { log.push_back("tray-"); };
         e.AddTrayIcon = [this] { log.push_back("tray+"); };
         e.SetOnTopValue = [this](bool v) { log.push_back(v ? "ontop 1" : "ontop 0"); };
@@ -56,25 +53,17 @@ struct Recorder {
 using Log = std::vector<std::string>;
 
 // The choices exactly as the options stand: nothing changed.
-SystemChoices Unchanged(const SystemOptions& o) {
+SystemChoices Unchanged(const Options& o) {
     SystemChoices c;
-    c.UseHotKey = o.UseHotKey;
-    c.HotKeyCode = o.HotKeyCode;
-    c.HotKeyModifiers = o.HotKeyModifiers;
-    c.UseMouseHook = o.UseMouseHook;
-    c.ShowTrayIcon = o.ShowTrayIcon;
-    c.KeepOnTop = o.KeepOnTop;
-    c.IconsPerRow = o.IconsPerRow;
-    c.Opacity = o.PanelOpacity;
-    c.Trigger = o.Trigger;
+    c.Chosen = o;
     return c;
 }
 
 }  // namespace
 
 TEST(RunSave, NothingChangedRewritesEntriesOpacityTrayAndOnTopOnly) {
-    SystemOptions o;
-    const SystemOptions before = o;
+    Options o;
+    const Options before = o;
     Recorder r;
     EXPECT_EQ(RunSave(o, Unchanged(o), r.Effects()), SaveOutcome::Done);
     EXPECT_EQ(r.log, (Log{"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 1"}));
@@ -85,94 +74,94 @@ TEST(RunSave, NothingChangedRewritesEntriesOpacityTrayAndOnTopOnly) {
 TEST(RunSave, EachChangeTakesItsStepInOrder) {
     struct Case {
         const char* name;
-        void (*change)(SystemOptions& o, SystemChoices& c);
+        void (*change)(Options& o, SystemChoices& c);
         bool answerYes;
         Log log;
     };
     const Case cases[] = {
         {"entries and opacity",
-         [](SystemOptions&, SystemChoices& c) {
+         [](Options&, SystemChoices& c) {
              c.AutoLoad = c.Explorer = true;
-             c.Opacity = 120;
+             c.Chosen.PanelOpacity = 120;
          },
          false, {"autostart+", "explorer+", "opacity 120", "tray-", "tray+", "ontop 1"}},
         {"new hotkey",
-         [](SystemOptions&, SystemChoices& c) {
-             c.HotKeyCode = 65;
-             c.HotKeyModifiers = 3;
+         [](Options&, SystemChoices& c) {
+             c.Chosen.HotKeyCode = 65;
+             c.Chosen.HotKeyModifiers = 3;
          },
          false, {"autostart-", "explorer-", "opacity 255", "unregister", "register 3/65", "tray-", "tray+", "ontop 1"}},
         {"hotkey switched off: unregistered, not registered",
-         [](SystemOptions&, SystemChoices& c) { c.UseHotKey = false; }, false,
+         [](Options&, SystemChoices& c) { c.Chosen.UseHotKey = false; }, false,
          {"autostart-", "explorer-", "opacity 255", "unregister", "tray-", "tray+", "ontop 1"}},
         {"hotkey switched on again: the kept pair",
-         [](SystemOptions& o, SystemChoices& c) {
+         [](Options& o, SystemChoices& c) {
              o.UseHotKey = false;
-             c.UseHotKey = true;
+             c.Chosen.UseHotKey = true;
          },
          false,
          {"autostart-", "explorer-", "opacity 255", "unregister", "register 0/145", "tray-", "tray+", "ontop 1"}},
-        {"hook off", [](SystemOptions&, SystemChoices& c) { c.UseMouseHook = false; }, false,
+        {"hook off", [](Options&, SystemChoices& c) { c.Chosen.UseMouseHook = false; }, false,
          {"autostart-", "explorer-", "opacity 255", "hook-", "tray-", "tray+", "ontop 1"}},
         {"hook on",
-         [](SystemOptions& o, SystemChoices& c) {
+         [](Options& o, SystemChoices& c) {
              o.UseMouseHook = false;
-             c.UseMouseHook = true;
+             c.Chosen.UseMouseHook = true;
          },
          false, {"autostart-", "explorer-", "opacity 255", "hook+", "tray-", "tray+", "ontop 1"}},
-        {"mouse trigger held", [](SystemOptions&, SystemChoices& c) { c.Trigger.Trigger = MouseTrigger::HoldMiddle; },
-         false, {"autostart-", "explorer-", "opacity 255", "trigger 4", "tray-", "tray+", "ontop 1"}},
+        {"mouse trigger held", [](Options&, SystemChoices& c) { c.Chosen.Trigger.Trigger = MouseTrigger::HoldMiddle; },
+         false, {"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 1"}},
         {"the showing click kept from the program",
-         [](SystemOptions& o, SystemChoices& c) {
-             o.Trigger.Trigger = c.Trigger.Trigger = MouseTrigger::CtrlMiddle;
-             c.Trigger.SwallowClick = true;
+         [](Options& o, SystemChoices& c) {
+             o.Trigger.Trigger = c.Chosen.Trigger.Trigger = MouseTrigger::CtrlMiddle;
+             c.Chosen.Trigger.SwallowClick = true;
          },
-         false, {"autostart-", "explorer-", "opacity 255", "trigger 1 kept", "tray-", "tray+", "ontop 1"}},
+         false, {"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 1"}},
         {"mouse trigger back to the default after the hook went off",
-         [](SystemOptions& o, SystemChoices& c) {
+         [](Options& o, SystemChoices& c) {
              o.Trigger = {MouseTrigger::AltMiddle, true};
-             c.UseMouseHook = false;
+             c.Chosen.UseMouseHook = false;
          },
-         false, {"autostart-", "explorer-", "opacity 255", "hook-", "trigger 0", "tray-", "tray+", "ontop 1"}},
-        {"tray icon off", [](SystemOptions&, SystemChoices& c) { c.ShowTrayIcon = false; }, false,
+         false, {"autostart-", "explorer-", "opacity 255", "hook-", "tray-", "tray+", "ontop 1"}},
+        {"tray icon off", [](Options&, SystemChoices& c) { c.Chosen.ShowTrayIcon = false; }, false,
          {"autostart-", "explorer-", "opacity 255", "tray-", "ontop 1"}},
         {"tray icon on",
-         [](SystemOptions& o, SystemChoices& c) {
+         [](Options& o, SystemChoices& c) {
              o.ShowTrayIcon = false;
-             c.ShowTrayIcon = true;
+             c.Chosen.ShowTrayIcon = true;
          },
          false, {"autostart-", "explorer-", "opacity 255", "tray+", "ontop 1"}},
         {"tray icon stays off",
-         [](SystemOptions& o, SystemChoices& c) { o.ShowTrayIcon = c.ShowTrayIcon = false; }, false,
+         [](Options& o, SystemChoices& c) { o.ShowTrayIcon = c.Chosen.ShowTrayIcon = false; }, false,
          {"autostart-", "explorer-", "opacity 255", "ontop 1"}},
-        {"keep on top off", [](SystemOptions&, SystemChoices& c) { c.KeepOnTop = false; }, false,
+        {"keep on top off", [](Options&, SystemChoices& c) { c.Chosen.KeepOnTop = false; }, false,
          {"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 0"}},
-        {"icons per row, answered No", [](SystemOptions&, SystemChoices& c) { c.IconsPerRow = 9; }, false,
+        {"icons per row, answered No", [](Options&, SystemChoices& c) { c.Chosen.IconsPerRow = 9; }, false,
          {"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 1", "ask"}},
-        {"icons per row, answered Yes", [](SystemOptions&, SystemChoices& c) { c.IconsPerRow = 9; }, true,
+        {"icons per row, answered Yes", [](Options&, SystemChoices& c) { c.Chosen.IconsPerRow = 9; }, true,
          {"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 1", "ask", "restart"}},
         {"a stored count outside the slider's range is a change",
-         [](SystemOptions& o, SystemChoices& c) {
+         [](Options& o, SystemChoices& c) {
              o.IconsPerRow = 20;
-             c.IconsPerRow = 16;
+             c.Chosen.IconsPerRow = 16;
          },
          false, {"autostart-", "explorer-", "opacity 255", "tray-", "tray+", "ontop 1", "ask"}},
         {"everything at once",
-         [](SystemOptions&, SystemChoices& c) {
+         [](Options&, SystemChoices& c) {
              c.AutoLoad = true;
-             c.HotKeyCode = 116;
-             c.UseMouseHook = false;
-             c.ShowTrayIcon = false;
-             c.KeepOnTop = false;
-             c.IconsPerRow = 16;
-             c.Opacity = 50;
+             c.Chosen.HotKeyCode = 116;
+             c.Chosen.UseMouseHook = false;
+             c.Chosen.ShowTrayIcon = false;
+             c.Chosen.KeepOnTop = false;
+             c.Chosen.IconsPerRow = 16;
+             c.Chosen.PanelOpacity = 50;
          },
          true,
          {"autostart+", "explorer-", "opacity 50", "unregister", "register 0/116", "hook-", "tray-", "ontop 0",
           "ask", "restart"}},
     };
     for (const auto& c : cases) {
-        SystemOptions o;
+        Options o;
         SystemChoices ch = Unchanged(o);
         c.change(o, ch);
         Recorder r;
@@ -180,15 +169,7 @@ TEST(RunSave, EachChangeTakesItsStepInOrder) {
         EXPECT_EQ(RunSave(o, ch, r.Effects()), SaveOutcome::Done) << c.name;
         EXPECT_EQ(r.log, c.log) << c.name;
         // Afterwards the options are what the tab showed.
-        EXPECT_EQ(o.UseHotKey, ch.UseHotKey) << c.name;
-        EXPECT_EQ(o.HotKeyCode, ch.HotKeyCode) << c.name;
-        EXPECT_EQ(o.HotKeyModifiers, ch.HotKeyModifiers) << c.name;
-        EXPECT_EQ(o.UseMouseHook, ch.UseMouseHook) << c.name;
-        EXPECT_EQ(o.ShowTrayIcon, ch.ShowTrayIcon) << c.name;
-        EXPECT_EQ(o.KeepOnTop, ch.KeepOnTop) << c.name;
-        EXPECT_EQ(o.IconsPerRow, ch.IconsPerRow) << c.name;
-        EXPECT_EQ(o.PanelOpacity, ch.Opacity) << c.name;
-        EXPECT_EQ(o.Trigger, ch.Trigger) << c.name;
+        EXPECT_EQ(o, ch.Chosen) << c.name;
         if (c.log.back() == "ask" || c.log.back() == "restart") {
             EXPECT_EQ(r.question, kRestartQuestion);
         }
@@ -196,13 +177,14 @@ TEST(RunSave, EachChangeTakesItsStepInOrder) {
 }
 
 TEST(RunSave, RefusedHotKeyStopsSaveAndTheNextSaveFinishesTheRest) {
-    SystemOptions o;
+    Options o;
     SystemChoices c = Unchanged(o);
-    c.HotKeyCode = 19;
-    c.HotKeyModifiers = 2;
-    c.UseMouseHook = false;
-    c.KeepOnTop = false;
-    c.IconsPerRow = 8;
+    c.Chosen.HotKeyCode = 19;
+    c.Chosen.HotKeyModifiers = 2;
+    c.Chosen.UseMouseHook = false;
+    c.Chosen.KeepOnTop = false;
+    c.Chosen.IconsPerRow = 8;
+    c.Chosen.Trigger = {MouseTrigger::HoldMiddle, false};
     Recorder r;
     r.registerOk = false;
     EXPECT_EQ(RunSave(o, c, r.Effects()), SaveOutcome::HotKeyFailed);
@@ -214,11 +196,13 @@ TEST(RunSave, RefusedHotKeyStopsSaveAndTheNextSaveFinishesTheRest) {
     EXPECT_TRUE(o.UseMouseHook);
     EXPECT_TRUE(o.KeepOnTop);
     EXPECT_EQ(o.IconsPerRow, 7);
+    EXPECT_EQ(o.Trigger, TriggerOptions{}) << "the trigger's step comes after the hotkey's";
 
     Recorder again;
     again.registerOk = false;
     EXPECT_EQ(RunSave(o, c, again.Effects()), SaveOutcome::Done);
     EXPECT_EQ(again.log, (Log{"autostart-", "explorer-", "opacity 255", "hook-", "tray-", "tray+", "ontop 0", "ask"}));
+    EXPECT_EQ(o, c.Chosen);
 }
 
 TEST(RunSave, HotKeyErrorWithoutAKeyNameNamesNothing) {
@@ -236,11 +220,11 @@ TEST(RunSave, FailedRegistryEntryStopsBeforeAnythingElse) {
         {true, false, {"autostart+", "explorer+"}},
     };
     for (const auto& k : cases) {
-        SystemOptions o;
+        Options o;
         SystemChoices c = Unchanged(o);
         c.AutoLoad = c.Explorer = true;
-        c.Opacity = 100;
-        c.UseMouseHook = false;
+        c.Chosen.PanelOpacity = 100;
+        c.Chosen.UseMouseHook = false;
         Recorder r;
         r.autostartOk = k.autostartOk;
         r.explorerOk = k.explorerOk;

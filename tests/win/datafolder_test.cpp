@@ -18,6 +18,7 @@ namespace {
 
 const char kAlarmClock[] = "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n1\r\n";
 const char kOneAlarm[] = "06.05.2099 08:30:00\r\n0\r\n\r\nbeside\r\n0\r\n";
+const char kCtrlTrigger[] = "1\r\nFALSE\r\n";  // the trigger's own file
 const char kTwoAlarms[] = "06.05.2099 08:30:00\r\n0\r\n\r\nuser 1\r\n0\r\n07.05.2099 09:00:00\r\n0\r\n\r\nuser 2\r\n0\r\n";
 
 std::wstring UserDataFolder() {
@@ -50,6 +51,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
         WriteBytes(d / L"qbsettings.dat", settings);
         WriteBytes(d / L"qbplugins.dat", kAlarmClock);
         WriteBytes(d / L"qborganizer.dat", kOneAlarm);
+        WriteBytes(d / L"qbtrigger.dat", kCtrlTrigger);
         frozen = std::make_unique<ImmutableFolder>(d.Path());
     });
     ASSERT_TRUE(frozen && frozen->Ok()) << "chattr +i is needed for this test";
@@ -63,6 +65,7 @@ TEST_F(DataFolder, UnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
     EXPECT_EQ(ReadBytes(user_ + L"\\qbsettings.dat"), settings);
     EXPECT_EQ(ReadBytes(user_ + L"\\qbplugins.dat"), kAlarmClock);
     EXPECT_EQ(ReadBytes(user_ + L"\\qborganizer.dat"), kTwoAlarms);
+    EXPECT_EQ(ReadBytes(user_ + L"\\qbtrigger.dat"), kCtrlTrigger);
     HWND alarms = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (alarms = PanelAlarmWindow(pid)) != nullptr; }));
     EXPECT_EQ(AlarmCount(alarms), 2u) << "the plug-in reads the same folder";

@@ -202,6 +202,32 @@ TEST(SecondCopy, ForwardsItsPathsInOrderAndShowsThePanel) {
     EXPECT_EQ(panel.Close(), 0u);
 }
 
+// A path the panel refuses (no Windows name holds "|" or "*") is answered so: the second
+// copy lists it in its box, in the box's own words, and the paths around it still become
+// buttons in their order.
+TEST(SecondCopy, ListsThePathsThePanelRefusedInItsBox) {
+    Panel panel;
+    ASSERT_TRUE(panel.Window());
+    const std::vector<std::wstring> args = {L"C:\\Tools\\first.exe", L"C:\\Tools\\a|b.exe", L"C:\\Tools\\middle.exe",
+                                            L"C:\\Tools\\*.exe", L"C:\\Tools\\last.exe"};
+    std::wstring cmd = Quote(panel.Folder() / L"qbpanel.exe");
+    for (const auto& a : args) cmd += L" " + Quote(a);
+    Process second = Process::Start(cmd, panel.Folder().Path());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(second.Pid())) != nullptr; }))
+        << "the second copy showed no box";
+    EXPECT_EQ(MessageBoxText(box), L"Запущенная копия Quillbank 2 beta не ответила, не добавлено:\r\n"
+                                   L"C:\\Tools\\a|b.exe\r\nC:\\Tools\\*.exe");
+    CloseMessageBox(box);
+    DWORD code = 0xFFFFFFFF;
+    EXPECT_TRUE(second.WaitExit(15000, &code)) << "the second copy did not end";
+    EXPECT_EQ(code, 0u);
+    ASSERT_TRUE(panel.Settle());
+    EXPECT_EQ(Hints(Buttons(ShownTabPage(panel.Window()))),
+              (std::vector<std::wstring>{L"first", L"middle", L"last"}));
+    EXPECT_EQ(panel.Close(), 0u);
+}
+
 TEST(TabsAndButtons, CellsAndWindowHeightFollowTheFullestTab) {
     struct Case {
         int buttons;

@@ -132,8 +132,8 @@ std::string StoredAt(int left, int top, int iconsPerRow) {
     qb::SettingsData d;
     d.Left = left;
     d.Top = top;
-    d.IconsPerRow = iconsPerRow;
-    d.UseMouseHook = d.UseHotKey = d.ShowTrayIcon = false;
+    d.Opt.IconsPerRow = iconsPerRow;
+    d.Opt.UseMouseHook = d.Opt.UseHotKey = d.Opt.ShowTrayIcon = false;
     d.Tabs.push_back({L"Tab", {}});
     return qb::SerializeSettings(d);
 }

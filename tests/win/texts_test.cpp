@@ -108,7 +108,7 @@ TEST(Texts, NamesInAnyScriptSurviveAnExitAndARestart) {
     EXPECT_EQ(settings.substr(0, 3), kBom) << "written whole in UTF-8";
     const auto check = [&](const qb::LoadResult& r) {
         ASSERT_FALSE(r.Failed) << qb::ToCp1251(r.Error);
-        EXPECT_EQ(r.Data.ExcludedPrograms, std::vector<std::wstring>{L"C:\\Φάκελος\\标签\\app.exe"});
+        EXPECT_EQ(r.Data.Opt.ExcludedPrograms, std::vector<std::wstring>{L"C:\\Φάκελος\\标签\\app.exe"});
         ASSERT_EQ(r.Data.Tabs.size(), 1u);
         EXPECT_EQ(r.Data.Tabs[0].Name, L"标签页");
         ASSERT_EQ(r.Data.Tabs[0].Buttons.size(), 1u);

@@ -13,7 +13,8 @@ using namespace qbt;
 namespace {
 
 
-// The trigger's section of the settings file (after the tabs).
+// The trigger's section after the tabs, where earlier versions kept it in the settings
+// file; the panel still takes it over from there.
 std::string TriggerSection(int trigger, bool swallow) {
     return "\x04" "Mouse Trigger\r\n" + std::to_string(trigger) + "\r\n" + (swallow ? "TRUE" : "FALSE") + "\r\n";
 }
@@ -25,6 +26,24 @@ std::string PanelFile(const std::string& trailer, const std::wstring& excluded =
     if (!excluded.empty()) s += std::string(excluded.begin(), excluded.end()) + "\r\n";
     return s + "\x04" "Items List\r\n\x02\r\nTab\r\n" + trailer;
 }
+
+// A settings file with its window place (lines 3 and 4) left out: the trigger moves the panel.
+std::string Unplaced(const std::string& file) {
+    // The end of the nth line, with its CR LF; npos when the file has fewer.
+    auto after = [&](std::size_t from, int lines) {
+        for (; lines > 0 && from != std::string::npos; --lines) {
+            from = file.find("\r\n", from);
+            if (from != std::string::npos) from += 2;
+        }
+        return from;
+    };
+    const std::size_t place = after(0, 2), rest = after(place, 2);
+    if (rest == std::string::npos) return file;
+    return file.substr(0, place) + "*\r\n*\r\n" + file.substr(rest);
+}
+
+// One button of the tab, every field as the panel writes it back.
+const std::string kButton = "C:\\Tools\\app.exe\r\n0\r\nApp\r\nC:\\Tools\\app.exe\r\n0\r\nC:\\Tools\r\n/q\r\n1\r\n";
 
 // Where the trigger is used, and a spot far from any panel shown there.
 constexpr int kX = 700, kY = 500;
@@ -39,12 +58,15 @@ protected:
         if (panel && panel->Proc().Running()) panel->Close();
     }
 
-    void Start(const std::string& file) {
+    // ownTrigger: what the trigger's own file holds; none when empty.
+    void Start(const std::string& file, const std::string& ownTrigger = {}) {
         if (panel && panel->Proc().Running()) {
             EXPECT_EQ(panel->Close(), 0u);
         }
-        panel = std::make_unique<Panel>(std::vector<std::wstring>{},
-                                        [&](const TempDir& d) { WriteBytes(d / L"qbsettings.dat", file); });
+        panel = std::make_unique<Panel>(std::vector<std::wstring>{}, [&](const TempDir& d) {
+            WriteBytes(d / L"qbsettings.dat", file);
+            if (!ownTrigger.empty()) WriteBytes(d / L"qbtrigger.dat", ownTrigger);
+        });
         ASSERT_TRUE(panel->Window());
         ASSERT_TRUE(MovePointerInto(kX, kY, [&] { return ReadClickCounts(backdrop.Window()).moves; }));
         Hide();
@@ -229,9 +251,28 @@ protected:
         PostClick(Descendant(settings, L"TLabel3D", L"Сохранить"));
         ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(settings) && Shown(); }));
     }
+    // The files as the panel leaves them at its exit.
     std::string SavedFile() {
         EXPECT_EQ(panel->Close(), 0u);
         return ReadBytes(panel->Folder() / L"qbsettings.dat");
+    }
+    std::string OwnFile() const { return ReadBytes(panel->Folder() / L"qbtrigger.dat"); }
+    // After a restart: hidden again, with the pointer where the trigger is used.
+    // (It comes up where the trigger last showed it, under the pointer.)
+    void Restart() {
+        panel->Restart();
+        ASSERT_TRUE(panel->Window());
+        Hide();
+        ASSERT_TRUE(MovePointerInto(kX, kY, [&] { return ReadClickCounts(backdrop.Window()).moves; }));
+    }
+    // Ctrl with the middle button shows the panel, and the program does not get that
+    // click; a plain middle click is no trigger and reaches the program.
+    void ExpectCtrlKeptInForce() {
+        EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{0, 0}));
+        EXPECT_TRUE(Shown());
+        Hide();
     }
 
     HWND settings = nullptr, choice = nullptr;
@@ -240,8 +281,8 @@ protected:
 
 }  // namespace
 
-TEST_F(TriggerSettings, ChoiceTakesEffectOnSaveAndComesBackFromTheFile) {
-    Start(PanelFile(""));
+TEST_F(TriggerSettings, ChoiceTakesEffectOnSaveAndComesBackFromItsOwnFile) {
+    Start(PanelFile(kButton));
     Open();
     const std::vector<std::wstring> entries = {L"Средняя кнопка", L"Ctrl + средняя кнопка", L"Shift + средняя кнопка",
                                                L"Alt + средняя кнопка", L"Удержание средней кнопки"};
@@ -272,31 +313,55 @@ TEST_F(TriggerSettings, ChoiceTakesEffectOnSaveAndComesBackFromTheFile) {
     SetChecked(keep, true);
     SaveAndWaitClosed();
 
-    // In force at once: Ctrl with the middle button, and the program does not get that click.
+    // In force at once.
     Hide();
-    EXPECT_EQ(Reached(kAt + "click 2"), (std::pair{1, 1}));
-    EXPECT_FALSE(Shown());
-    EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{0, 0}));
-    EXPECT_TRUE(Shown());
+    ExpectCtrlKeptInForce();
 
-    const std::string saved = SavedFile();
-    const std::string section = "\x04" "Mouse Trigger\r\n1\r\nTRUE\r\n";
-    ASSERT_GT(saved.size(), section.size());
-    EXPECT_EQ(saved.substr(saved.size() - section.size()), section) << "after the tabs";
-    EXPECT_NE(saved.find("\x02\r\nTab\r\n"), std::string::npos);
+    // Saved a moment after the change, while the panel runs: the trigger in its own file,
+    // the settings file in its layout, nothing after its last button.
+    EXPECT_TRUE(WaitFor([&] { return OwnFile() == "1\r\nTRUE\r\n"; })) << OwnFile();
+    EXPECT_EQ(Unplaced(ReadBytes(panel->Folder() / L"qbsettings.dat")), Unplaced(PanelFile(kButton)));
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton))) << "and so at the exit";
+    EXPECT_EQ(OwnFile(), "1\r\nTRUE\r\n");
 
-    panel->Restart();
-    ASSERT_TRUE(panel->Window());
+    // The choice survives a restart: in force, and shown by the window.
+    Restart();
+    ExpectCtrlKeptInForce();
     Open();
     EXPECT_EQ(Chosen(), 1);
     EXPECT_TRUE(IsChecked(Box(kKeep)));
-    // Back to the defaults: the file is again as it always was.
+    // Back to the defaults: the trigger's file says so, the settings file stays as it was.
     Choose(0);
     SetChecked(Box(kKeep), false);
     SaveAndWaitClosed();
-    const std::string back = SavedFile();
-    EXPECT_EQ(back.find("Mouse Trigger"), std::string::npos);
-    const std::string lastTab = "\x02\r\nTab\r\n";
-    ASSERT_GT(back.size(), lastTab.size());
-    EXPECT_EQ(back.substr(back.size() - lastTab.size()), lastTab) << "the file ends with the last tab";
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton)));
+    EXPECT_EQ(OwnFile(), "0\r\nFALSE\r\n");
+}
+
+// A settings file of an earlier version, with the trigger after its tabs: the trigger is in
+// force, unless the trigger's own file is there already, and the exit's save writes the
+// settings file without it and the trigger into its own file.
+TEST_F(TriggerSettings, OldSectionIsTakenOverIntoItsOwnFile) {
+    // A panel that never left the default has no trigger file at all.
+    Start(PanelFile(kButton));
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton)));
+    EXPECT_FALSE(FileExists(panel->Folder() / L"qbtrigger.dat"));
+
+    const std::string old = PanelFile(kButton + TriggerSection(1, true));
+    Start(old);
+    ExpectCtrlKeptInForce();
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton))) << "nothing after the last button";
+    EXPECT_EQ(OwnFile(), "1\r\nTRUE\r\n");
+    Restart();
+    ExpectCtrlKeptInForce();
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton)));
+
+    // The own file rules: here Shift, the click passed on.
+    Start(old, "2\r\nFALSE\r\n");
+    EXPECT_EQ(ReachedWith({Key{"ctrl", VK_CONTROL}}, kAt + "click 2"), (std::pair{1, 1}));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(ReachedWith({Key{"shift", VK_SHIFT}}, kAt + "click 2").first, 1);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Unplaced(SavedFile()), Unplaced(PanelFile(kButton)));
+    EXPECT_EQ(OwnFile(), "2\r\nFALSE\r\n");
 }

@@ -110,6 +110,8 @@ FunctionEnd
 !macro RemoveDataFiles folder
     Delete "${folder}\qbsettings.dat"
     Delete "${folder}\qbsettings.dat.*"
+    Delete "${folder}\qbtrigger.dat"
+    Delete "${folder}\qbtrigger.dat.*"
     Delete "${folder}\qbplugins.dat"
     Delete "${folder}\qbplugins.dat.*"
     Delete "${folder}\qborganizer.dat"
