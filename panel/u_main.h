@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "ButtonDrag.h"
+#include "MainIds.h"
 #include "CdMenu.h"
 #include "FileIo.h"
 #include "Controls.h"
@@ -66,11 +67,6 @@ public:
     // moment after the last change of a burst, never on the show or hide path.
     void SettingsChanged();
     void PluginListChanged();
-    static constexpr UINT_PTR kSaveTimer = 2;
-    static constexpr UINT_PTR kTimerHold = 21;  // watches a middle press held for the hold trigger
-    static constexpr UINT_PTR kTimerTray = 22;  // tries the tray icon again after a refused add
-    static constexpr UINT kSaveDelayMs = 1500;
-    static constexpr UINT kSettingsSaved = WM_APP + 0x40;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -145,7 +141,7 @@ private:
     void ForgetDeletion();
     void UndoDeletion();
     void EndTabBarNote();
-    bool IsTabBarNoteTimer(UINT_PTR id) const;
+    void OnTimer(UINT_PTR id);
     void OnDropFiles(HDROP drop);
     static LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void PopupAtCursor(ui::PopupMenu& menu);

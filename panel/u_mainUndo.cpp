@@ -4,11 +4,11 @@
 #include "u_main.h"
 
 #include "Commands.h"
+#include "MainIds.h"
 
 namespace qb {
 
 namespace {
-constexpr UINT_PTR kTimerTabBar = 3;  // the tab bar's note after a tab went with its buttons
 constexpr UINT kTabBarNoteMs = 5000;
 }  // namespace
 
@@ -59,7 +59,5 @@ void TfrmMain::EndTabBarNote() {
     ::KillTimer(hwnd_, kTimerTabBar);
     if (panel_ && panel_->Model().TabCount() > 0) pnlActivePanel.SetText(ShownTabName());
 }
-
-bool TfrmMain::IsTabBarNoteTimer(UINT_PTR id) const { return id == kTimerTabBar; }
 
 }  // namespace qb
