@@ -146,11 +146,12 @@ void PanelView::SyncButtons(const std::unordered_map<uint64_t, int>& indices) {
 void PanelView::SyncButton(const PanelItem& item, int index, int slot, const TabView& tab) {
     HWND page = tab.Page->Handle();
     auto it = items_.find(item.Id);
-    if (it == items_.end() || !it->second.Button) {
+    if (it == items_.end()) {
         MakeButton(item, index, slot, page);
         return;
     }
     ItemView& v = it->second;
+    if (!v.Button) return;  // its window could not be made: reported once, not asked for again
     const int dpi = Dpi();
     if (v.Page != page) {
         ::SetParent(v.Button->Handle(), page);
@@ -162,7 +163,6 @@ void PanelView::SyncButton(const PanelItem& item, int index, int slot, const Tab
         const SlotPoint p = SlotPosition(slot, IconsPerRow(), dpi);
         MoveWindowTo(v.Button->Handle(), p.Left, p.Top, ButtonSize(dpi));
         v.Slot = slot;
-        v.Button->Slot = slot;
     }
     if (v.Hint != item.Data.Hint) v.Button->SetText(v.Hint = item.Data.Hint);
     const IconSource source = SourceOf(item.Data);
@@ -171,6 +171,7 @@ void PanelView::SyncButton(const PanelItem& item, int index, int slot, const Tab
 }
 
 void PanelView::MakeButton(const PanelItem& item, int index, int slot, HWND page) {
+    ItemView& v = items_[item.Id];
     if (!page) {
         ++missingWindows_;  // without a page there is nothing to make the button on
         return;
@@ -191,9 +192,7 @@ void PanelView::MakeButton(const PanelItem& item, int index, int slot, HWND page
     button->OnDragStart = [this, id](POINT from) {
         return host_.ButtonDragStarted && host_.ButtonDragStarted(model_.ItemIndex(id), from);
     };
-    button->Slot = slot;
     if (host_.Tips) host_.Tips->Add(button->Handle());
-    ItemView& v = items_[id];
     v.Button = std::move(button);
     v.Page = page;
     v.Tag = index;

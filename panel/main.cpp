@@ -99,10 +99,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TfrmEdit frmEdit;
         frmEdit.Create(app.get(), frmMain);
         TfrmSettings frmSettings;
-        // Known before the settings window's creation, which starts the plug-ins: a message
-        // box there runs a loop in which the panel may already be asked for it.
+        // Known before the plug-ins start: a message box of theirs runs a loop in which the
+        // panel may already be asked for the settings window.
         frmMain.SetForms(&frmEdit, &frmSettings);
         frmSettings.Create(app.get(), frmMain);
+        // The start-up's last step: the plug-in list read (or the folder scanned) and the
+        // plug-ins marked for it started, once the three windows exist.
+        frmMain.PluginList().LoadPluginList();
         frmMain.FinishStartUp();
 
         MSG m;

@@ -41,14 +41,12 @@ void TfrmSettings::CreatePluginsPage(ui::TTabSheet& page) {
     pmuPlugin.OnPopup = [this] { pmuPluginPopup(); };
 }
 
-// At program start: the plug-in list is read (or the folder scanned) and the plug-ins
-// marked for it are started. The list box follows the list from here on.
+// The list box follows the plug-in list from here on (it is read once this window exists).
 void TfrmSettings::PluginsCreateStep() {
     TPluginsList& plugins = main_->PluginList();
     plugins.OnListChanged = [this] { FillPluginLines(); };
     plugins.OnStateChanged = [this](int) { ::InvalidateRect(ListBox1, nullptr, TRUE); };
     FillPluginLines();
-    plugins.LoadPluginList();
 }
 
 // The list outlives this window (the main window empties it at exit).

@@ -169,7 +169,6 @@ private:
     ui::PopupMenu pmuButtonsAdd{commands_}, pmuQBAdd{commands_}, pmuQBWindows{commands_};
     CdMenu cd_{pmuCdRom};
     HWND edtPanelRename = nullptr;
-    int renameMode_ = 0;
     bool tabBarPressed_ = false;
     HWND menuButton_ = nullptr;  // the button (or page) the button menu was opened on
     std::wstring lastOpenFile_;

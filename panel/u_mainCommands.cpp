@@ -69,8 +69,7 @@ void TfrmMain::ShowInlineEditor(const std::wstring& text, int mode, const std::w
     ::SetWindowTextW(edtPanelRename, text.c_str());
     ::SendMessageW(edtPanelRename, EM_SETSEL, 0, -1);
     ::SetFocus(edtPanelRename);
-    renameMode_ = mode;
-    ::SetWindowLongPtrW(edtPanelRename, GWLP_ID, mode);  // the mode is the edit box's tag
+    ::SetWindowLongPtrW(edtPanelRename, GWLP_ID, mode);  // the mode is the edit box's tag, kept nowhere else
     if (!prompt.empty()) tips_.SetText(edtPanelRename, prompt);
 }
 
@@ -88,7 +87,7 @@ void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
     std::wstring text(static_cast<size_t>(n) + 1, L'\0');
     text.resize(::GetWindowTextW(edtPanelRename, text.data(), n + 1));
     if (!text.empty()) {
-        if (renameMode_ == 1)
+        if (::GetWindowLongPtrW(edtPanelRename, GWLP_ID) == 1)
             AddButton({text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL});
         else
             panel_->Change(PanelChange::Edit, [&](PanelModel& m) { m.RenameTab(m.ActiveTab(), text); });

@@ -48,7 +48,6 @@ public:
     void Create(HWND parent, int tag, int size, const std::wstring& hint = {}, POINT at = {});
     void SetIcon(HICON icon);  // not owned: the item owns its icon
     HICON Icon() const { return icon_; }
-    int Slot = 0;
     int IconSide = 0;  // the side the icon is shown at when it is smaller (0: as it is)
     ClickHandler OnClick;
     // The pointer left the system's drag rectangle with the left button held: the press

@@ -188,12 +188,12 @@ TEST(PanelCommands, ButtonMenuShowsPropertiesAndHidesThePanel) {
     RECT b;
     ::GetWindowRect(buttons[0].window, &b);
 
-    // "Добавить", "Редактировать", "Удалить", "Отменить перемещение", "Свойства", "Свернуть".
+    // "Добавить", "Редактировать", "Удалить", "Свойства", "Свернуть".
     std::vector<MenuRow> rows;
     HWND menu = OpenMenuAt(panel, b.left + 18, b.top + 18, 3, rows);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(rows.size(), 6u);
-    ChooseMenuRow(panel.Proc().Pid(), menu, rows[4]);
+    ASSERT_EQ(rows.size(), 5u);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[3]);
     // The shell's item menu verb (SEE_MASK_INVOKEIDLIST) on the file itself.
     auto asked = [&] {
         const std::string trace = ReadBytes(launch.stderrFile);
@@ -211,8 +211,8 @@ TEST(PanelCommands, ButtonMenuShowsPropertiesAndHidesThePanel) {
 
     menu = OpenMenuAt(panel, b.left + 18, b.top + 18, 3, rows);
     ASSERT_TRUE(menu);
-    ASSERT_EQ(rows.size(), 6u);
-    ChooseMenuRow(panel.Proc().Pid(), menu, rows[5]);
+    ASSERT_EQ(rows.size(), 5u);
+    ChooseMenuRow(panel.Proc().Pid(), menu, rows[4]);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(panel.Window()); })) << "\"Свернуть\" hides the panel";
     EXPECT_TRUE(panel.Proc().Running());
     EXPECT_EQ(panel.Close(), 0u);
