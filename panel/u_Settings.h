@@ -90,7 +90,7 @@ private:
 
     TfrmMain* main_ = nullptr;
     ui::CommandRegistry commands_;
-    ui::UniqueIcon appIcon_, logoIcon_;
+    UniqueIcon appIcon_, logoIcon_;
 
     ui::TLabel3D Label3D6, btnOk, imgLogo, Label3D4;
     ui::TPageControl PageControl1;
@@ -114,7 +114,7 @@ private:
 
     uint8_t PendingHotKeyCode = 0;
     uint8_t PendingHotKeyModifiers = 0;
-    std::vector<ui::UniqueIcon> ProgramIcons;
+    std::vector<UniqueIcon> ProgramIcons;
 };
 
 }  // namespace qb
