@@ -49,7 +49,7 @@ private:
 
     // The tab "Системные" (u_SettingsSystem.cpp).
     void CreateSystemPage(ui::TTabSheet& page);
-    void FormShow();
+    void FormShow() override;  // fills the controls; ShowSettings calls it
     void Label3D6Click();  // "Сохранить"
     void trbBlendValueChange();
     void EnableTriggerChoices();  // as far as the hook and the chosen trigger give them meaning
