@@ -7,7 +7,7 @@
 
 namespace qb {
 
-inline constexpr const wchar_t* kDataFolderName = L"Quillbank 2 beta";
+inline constexpr const wchar_t* kDataFolderName = L"" QB_PRODUCT_NAME;  // from the build
 
 // The data files the panel and its alarm plug-in keep; the ones carried over to the
 // user's folder.

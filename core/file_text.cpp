@@ -99,6 +99,13 @@ std::wstring FromUtf8(std::string_view bytes) {
     return out;
 }
 
+std::wstring FromUtf8Or1251(std::string_view bytes) {
+    // Valid exactly when the bytes come back unchanged: each invalid byte reads as U+FFFD.
+    std::wstring text = FromUtf8(bytes);
+    if (ToUtf8(text) == bytes) return text;
+    return FromCp1251(bytes);
+}
+
 std::wstring DecodeText(std::string_view bytes, FileCoding coding) {
     return coding == FileCoding::Utf8 ? FromUtf8(bytes) : FromCp1251(bytes);
 }

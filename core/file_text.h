@@ -30,6 +30,11 @@ std::string EncodeText(std::wstring_view text, FileCoding coding);
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);
 
+// The text of an error's bytes, which are UTF-8 when this program made them (its sources
+// and the library's texts) and code page 1251 when a plug-in did: UTF-8 when the bytes
+// are valid UTF-8, else 1251. (A 1251 text of letters is next to never valid UTF-8.)
+std::wstring FromUtf8Or1251(std::string_view bytes);
+
 // The coding a file must have: 1251 when it can hold every character of text (the
 // whole file as text) and the result cannot be taken for the byte-order mark.
 FileCoding ChooseCoding(std::wstring_view text);

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "FileKind.h"
 #include "MyList.h"
 
 namespace qb {
@@ -42,7 +43,7 @@ bool OnSlowDrive(const std::wstring& path) {
 
 // Another program writes it (or holds it without sharing): it cannot be read yet.
 bool InUse(const std::wstring& path) {
-    ui::UniqueHandle file(ui::NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    UniqueHandle file(NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (file) return false;
     const DWORD error = ::GetLastError();
@@ -67,7 +68,7 @@ std::wstring InUseFile(const IconSource& s) {
     for (bool first : {true, false}) {
         const std::wstring path = FileRead(s, first);
         bool found = false;
-        if (!path.empty() && !OnSlowDrive(path) && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (!path.empty() && !OnSlowDrive(path) && PathExists(path))
             found = true;
         if (found) return InUse(path) ? path : std::wstring();
     }
@@ -115,7 +116,7 @@ struct IconCache::Worker {
     std::deque<Job> Jobs;
     bool Stop = false;
     HWND ReplyTo = nullptr;
-    ui::UniqueHandle Thread;
+    UniqueHandle Thread;
 
     static DWORD WINAPI Run(void* p) {
         // Held by the thread itself: the cache may go first at exit.

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Handles.h"
+#include "Owned.h"
 
 namespace qb {
 
@@ -78,7 +78,7 @@ private:
     std::map<Key, std::weak_ptr<CachedIcon>> icons_;
     std::map<uint64_t, std::weak_ptr<CachedIcon>> pending_;  // by job
     std::shared_ptr<Worker> worker_;  // shared with its thread, which may outlive the cache
-    ui::UniqueWindow reply_;          // where the worker posts what it extracted
+    UniqueWindow reply_;          // where the worker posts what it extracted
     uint64_t nextJob_ = 1;
 };
 

@@ -6,6 +6,7 @@
 #include "LibrarySearch.h"
 #include "DataFolder.h"
 #include "FileIo.h"
+#include "MessageBoxes.h"
 #include "PluginGuard.h"
 #include "MyCtrls.h"
 #include "PluginApi.h"
@@ -46,7 +47,7 @@ bool TPluginsList::CallPluginCode(const std::wstring& fileName, void (*thunk)(vo
         error = L"External exception in module '" + fileName + L"'.";
     }
     FaultWatch::Forget();  // reported here, not again by the message loop
-    ::MessageBoxW(Owner(), error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
+    ShowError(Owner(), error);
     return false;
 }
 
@@ -81,7 +82,7 @@ HWND TPluginsList::Owner() const {
 }
 
 void TPluginsList::Message(const std::wstring& text) const {
-    ::MessageBoxW(Owner(), text.c_str(), L"Quillbank 2 beta", MB_OK);
+    ShowMessageBox(Owner(), text, MB_OK);
 }
 
 void TPluginsList::AddPlugin(const std::wstring& fileName, const std::wstring& pluginName, int autoStart) {
@@ -126,7 +127,7 @@ bool TPluginsList::RunPlugin(int index) {
     if (index < 0 || index >= Count()) return false;
     TPlugin& p = *Items[index];
     if (p.LibHandle) return true;
-    ui::UniqueModule library(Load(p.FileName));
+    UniqueModule library(Load(p.FileName));
     if (!library) {
         Message(texts::LibraryLoadError(p.FileName));
         return false;
@@ -197,7 +198,7 @@ void TPluginsList::ShowPluginDescription(int index) {
     if (index < 0 || index >= Count()) return;
     const std::wstring fileName = Items[index]->FileName;
     // A plug-in that is not running is loaded for the call only.
-    ui::UniqueModule loadedHere;
+    UniqueModule loadedHere;
     HMODULE module = Items[index]->LibHandle.get();
     if (!module) {
         loadedHere.reset(Load(fileName));
@@ -217,7 +218,7 @@ void TPluginsList::ShowPluginDescription(int index) {
 
 std::wstring TPluginsList::QueryPluginName(const std::wstring& fileName) {
     std::wstring name;
-    ui::UniqueModule module(Load(fileName));
+    UniqueModule module(Load(fileName));
     if (!module) {
         Message(texts::LibraryLoadError(fileName));
         return name;
@@ -306,7 +307,7 @@ bool TPluginsList::SavePluginList() {
     std::wstring error;
     if (file_.Path().empty()) file_ = DataFile(DataDir() + kPluginListFileName);
     if (!file_.Save(ListBytes(), error)) {
-        ::MessageBoxW(host_, error.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
+        ShowError(host_, error);
         return false;
     }
     return true;
@@ -315,7 +316,7 @@ bool TPluginsList::SavePluginList() {
 void TPluginsList::StopRequested(int index) {
     if (index < 0 || index >= Count()) {
         const std::wstring text = L"List index out of bounds (" + std::to_wstring(index) + L")";
-        ::MessageBoxW(host_, text.c_str(), L"Quillbank 2 beta", MB_OK | MB_ICONERROR);
+        ShowError(host_, text);
         return;
     }
     TPlugin& p = *Items[index];

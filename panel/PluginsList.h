@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FileIo.h"
-#include "Handles.h"
+#include "Owned.h"
 #include "Menu.h"
 
 namespace qb {
@@ -18,7 +18,7 @@ namespace qb {
 struct TPlugin {
     std::wstring FileName;    // in the plug-in folder, without folder
     std::wstring PluginName;  // caption of both menu items and of its settings line
-    ui::UniqueModule LibHandle;  // running exactly while it holds the library
+    UniqueModule LibHandle;  // running exactly while it holds the library
     uint8_t AutoStart = 0;
     UINT PanelMenuItem = 0;  // in pmuPlugins
     UINT TrayMenuItem = 0;   // under the tray menu's "Plugins"
@@ -80,7 +80,7 @@ private:
     bool CallPluginCode(const std::wstring& fileName, void (*thunk)(void*), void* call) const;
     // A library whose code failed is never unloaded: windows or timers it left may still
     // point into it.
-    void KeepLoaded(ui::UniqueModule module) { abandoned_.push_back(module.release()); }
+    void KeepLoaded(UniqueModule module) { abandoned_.push_back(module.release()); }
     // The plug-in that holds the library (if any) is not running any more: the library is
     // freed, or kept loaded when its code failed.
     void Unload(HMODULE module, bool keepLoaded);

@@ -51,7 +51,7 @@ int SecondCopy(HWND panel, const std::vector<std::wstring>& args) {
     std::vector<std::wstring> lost = args;
     if (panel) lost = ForwardToPanel(panel, args, ForwardText);
     if (!lost.empty()) {
-        std::wstring text = L"Запущенная копия Quillbank 2 beta не ответила, не добавлено:";
+        std::wstring text = std::wstring(L"Запущенная копия ") + kTitle + L" не ответила, не добавлено:";
         for (const auto& path : lost) text += L"\r\n" + path;
         ui::ShowError(nullptr, text);
     }

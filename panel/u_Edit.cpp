@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "Dialogs.h"
+#include "FileKind.h"
+#include "MessageBoxes.h"
 #include "edit_info.h"
 #include "text_rules.h"
 #include "ui_texts.h"
@@ -17,21 +18,6 @@ constexpr int kEditHeight = 20;
 constexpr int kLeft = 8;
 constexpr int kWidth = TfrmEdit::kClientWidth - 2 * kLeft;
 constexpr int kLinkLeft = 190, kLinkWidth = 53;
-
-// "Exists" as the editor means it: the file system gives a last-write time, which it
-// does not for a folder.
-bool FileExists(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA* data = nullptr) {
-    WIN32_FILE_ATTRIBUTE_DATA d{};
-    if (path.empty() || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d)) return false;
-    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    if (data) *data = d;
-    return true;
-}
-
-bool FolderExists(const std::wstring& path) {
-    const DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 HFONT EditFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -134,7 +120,7 @@ void TfrmEdit::CreateControls() {
 }
 
 void TfrmEdit::Message(const std::wstring& text) {
-    ::MessageBoxW(hwnd_, text.c_str(), ui::kAppTitle, MB_OK | MB_TOPMOST);
+    ShowMessageBox(hwnd_, text, MB_OK | MB_TOPMOST);
 }
 
 void TfrmEdit::EditItem(int index) {
@@ -206,7 +192,7 @@ bool TfrmEdit::LoadIconFile(const std::wstring& path) {
     PaintBox1.FillWhite();
     PaintBox1.SetText(L"");
     edtIconPath.SetText(path);
-    if (!FileExists(path)) {
+    if (!IsFile(path)) {
         Message(texts::IconFileMissing(path));
         return false;
     }
@@ -260,7 +246,7 @@ void TfrmEdit::Image1Click(POINT pt) {
 void TfrmEdit::ShowFileInfo(const std::wstring& path) {
     lblName.SetText(FileNamePart(path));
     WIN32_FILE_ATTRIBUTE_DATA d{};
-    if (!FileExists(path, &d)) return;
+    if (!IsFile(path) || !::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d)) return;
     lblSize.SetText(FileSizeText((static_cast<uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow));
     SYSTEMTIME utc{}, local{};
     if (::FileTimeToSystemTime(&d.ftLastWriteTime, &utc) && ::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
@@ -314,11 +300,11 @@ void TfrmEdit::Label3D11Click() {
 
 void TfrmEdit::btnOkClick() {
     const std::wstring path = edtPath.Text();
-    if (EditedKind == kKindFile && !FileExists(path)) {
+    if (EditedKind == kKindFile && !IsFile(path)) {
         Message(texts::TargetFileMissing(path));
         return;
     }
-    if (EditedKind == kKindFolder && !FolderExists(path)) {
+    if (EditedKind == kKindFolder && !IsFolder(path)) {
         Message(texts::TargetFolderMissing(path));
         return;
     }

@@ -58,7 +58,7 @@ private:
     int EditedIndex = -1;
     bool IsFileItem = false;
     uint8_t EditedKind = 0;
-    std::vector<ui::UniqueIcon> IconHandles;
+    std::vector<UniqueIcon> IconHandles;
     int IconCount = 0;
     int SelectedIcon = -1;
 

@@ -76,7 +76,7 @@ void TfrmSettings::CreateAboutPage(ui::TTabSheet& page) {
     logo.picture = [this](HDC dc, const RECT& r) {
         ::DrawIconEx(dc, r.left, r.top, logoIcon_.get(), r.right - r.left, r.bottom - r.top, 0, nullptr, DI_NORMAL);
     };
-    imgLogo.Create(p, L"Quillbank 2 beta", 16, 16, 48, 48, logo);
+    imgLogo.Create(p, kTitle, 16, 16, 48, 48, logo);
     HWND title = MakeControl(p, WC_STATICW, kTitle, SS_NOPREFIX, 80, 18, 300, 18, -1);
     ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(ui::GetFont(L"Verdana", 10, false, true)), FALSE);
     MakeControl(p, WC_STATICW, std::wstring(texts::AboutVersion(texts::BuildPlatform())), SS_NOPREFIX, 80, 42, 300, 16, -1);

@@ -49,7 +49,7 @@ private:
 
     // The tab "Системные" (u_SettingsSystem.cpp).
     void CreateSystemPage(ui::TTabSheet& page);
-    void FormShow();
+    void FormShow() override;  // fills the controls; ShowSettings calls it
     void Label3D6Click();  // "Сохранить"
     void trbBlendValueChange();
     void EnableTriggerChoices();  // as far as the hook and the chosen trigger give them meaning
@@ -90,7 +90,7 @@ private:
 
     TfrmMain* main_ = nullptr;
     ui::CommandRegistry commands_;
-    ui::UniqueIcon appIcon_, logoIcon_;
+    UniqueIcon appIcon_, logoIcon_;
 
     ui::TLabel3D Label3D6, btnOk, imgLogo, Label3D4;
     ui::TPageControl PageControl1;
@@ -114,7 +114,7 @@ private:
 
     uint8_t PendingHotKeyCode = 0;
     uint8_t PendingHotKeyModifiers = 0;
-    std::vector<ui::UniqueIcon> ProgramIcons;
+    std::vector<UniqueIcon> ProgramIcons;
 };
 
 }  // namespace qb

@@ -101,7 +101,7 @@ void TfrmSettings::ListBox1DrawItem(const DRAWITEMSTRUCT& d) {
     if (i >= plugins.Count()) return;
     const std::wstring& name = plugins.Items[static_cast<size_t>(i)]->PluginName;
     {
-        ui::SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
+        SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
         ::SetBkMode(d.hDC, TRANSPARENT);
         // The colour says whether it runs, whether the line is chosen or not.
         ::SetTextColor(d.hDC, plugins.Running(i) ? kRunningColor : kStoppedColor);

@@ -19,10 +19,10 @@ namespace {
 enum : int { kIdPrograms = 220, kIdProgPath, kIdAddProg, kIdDelProg };
 
 // The program's first icon, or none (ExtractIcon answers 1 for a file that is no program).
-ui::UniqueIcon ProgramIcon(const std::wstring& path) {
+UniqueIcon ProgramIcon(const std::wstring& path) {
     HICON icon = ::ExtractIconW(ui::Instance(), path.c_str(), 0);
-    if (reinterpret_cast<UINT_PTR>(icon) <= 1) return ui::UniqueIcon();
-    return ui::UniqueIcon(icon);
+    if (reinterpret_cast<UINT_PTR>(icon) <= 1) return UniqueIcon();
+    return UniqueIcon(icon);
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void TfrmSettings::lbxProgramsDrawItem(const DRAWITEMSTRUCT& d) {
                      icon, 0, nullptr, DI_NORMAL);
 
     {
-        ui::SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
+        SelectedObject font(d.hDC, reinterpret_cast<HFONT>(::SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
         const std::wstring path = ListText(d.hwndItem, static_cast<int>(d.itemID));
         const std::wstring shown = ShortenPath(path, d.rcItem.right - d.rcItem.left - textLeft, [&](std::wstring_view s) {
             SIZE size{};

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "FileIo.h"
-#include "Handles.h"
+#include "Owned.h"
 
 namespace qb {
 
 namespace {
-
-using ui::UniqueKey;
 
 UniqueKey OpenKey(HKEY root, const std::wstring& path, REGSAM access, LONG& rc) {
     HKEY k = nullptr;

@@ -7,7 +7,7 @@
 namespace qb {
 
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kRunValue[] = L"Quillbank 2 beta";
+constexpr wchar_t kRunValue[] = L"" QB_PRODUCT_NAME;  // from the build
 constexpr wchar_t kShellEntryKey[] = L"*\\Shell\\Quillbank";      // under HKEY_CLASSES_ROOT
 constexpr wchar_t kUserClassesKey[] = L"Software\\Classes\\";       // its per-user root
 constexpr wchar_t kShellEntryText[] = L"Добавить в Quillbank";

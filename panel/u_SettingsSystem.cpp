@@ -233,7 +233,7 @@ void TfrmSettings::Label3D6Click() {
     e.AddTrayIcon = [&] { AddTrayIcon(panel, 0, appIcon_.get(), kTitle, WM_TRAYNOTIFY); };
     e.SetOnTopValue = [](bool on) { ::SetOnTopValue(on); };
     e.AskYesNo = [&](const std::wstring& question) {
-        return ::MessageBoxW(hwnd_, question.c_str(), kTitle, MB_YESNO | MB_ICONINFORMATION | MB_TOPMOST) == IDYES;
+        return ShowMessageBox(hwnd_, question, MB_YESNO | MB_ICONINFORMATION | MB_TOPMOST) == IDYES;
     };
     e.Restart = [&] { main_->Quit(true); };
 

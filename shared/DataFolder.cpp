@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "FileKind.h"
 #include "MyCtrls.h"
 #include "data_folder.h"
 
@@ -35,7 +36,7 @@ std::wstring AppDataFolder() {
 std::vector<std::wstring> PresentIn(const std::wstring& folder) {
     std::vector<std::wstring> present;
     for (const auto& name : DataFileNames())
-        if (::GetFileAttributesW((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES) present.push_back(name);
+        if (PathExists(folder + name)) present.push_back(name);
     return present;
 }
 

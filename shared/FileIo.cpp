@@ -1,6 +1,7 @@
 #include "FileIo.h"
 
-#include "Handles.h"
+#include "FileKind.h"
+#include "Owned.h"
 
 namespace qb {
 
@@ -15,8 +16,6 @@ bool Transient(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 std::wstring FileName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
 
 // "<path><ending>", then "<path>.1<ending>", "<path>.2<ending>", ...
@@ -26,7 +25,7 @@ std::wstring Numbered(const std::wstring& path, int n, const wchar_t* ending) {
 
 // Writes a new file that must not exist yet; false when it exists or cannot be written.
 bool WriteNew(const std::wstring& path, const std::string& bytes) {
-    ui::UniqueHandle f(ui::NullIfInvalid(
+    UniqueHandle f(NullIfInvalid(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (!f) return false;
     DWORD written = 0;
@@ -53,7 +52,7 @@ DWORD ReadWholeFile(const std::wstring& path, std::string& bytes) {
     for (int attempt = 1;; ++attempt) {
         DWORD error = 0;
         {
-            ui::UniqueHandle f(ui::NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ,
+            UniqueHandle f(NullIfInvalid(::CreateFileW(path.c_str(), GENERIC_READ,
                                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
             LARGE_INTEGER size{};
@@ -84,7 +83,7 @@ DWORD ReadWholeFile(const std::wstring& path, std::string& bytes) {
 DWORD WriteFileAtomic(const std::wstring& path, const std::string& bytes) {
     const std::wstring temp = path + L".tmp";
     {
-        ui::UniqueHandle f(ui::NullIfInvalid(
+        UniqueHandle f(NullIfInvalid(
             ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
         if (!f) return ::GetLastError();
         DWORD written = 0;
@@ -109,7 +108,7 @@ DWORD WriteFileAtomic(const std::wstring& path, const std::string& bytes) {
 }
 
 DataFile::ReadResult DataFile::Load(std::string& bytes) {
-    if (!Exists(path_)) {
+    if (!PathExists(path_)) {
         const DWORD missing = ::GetLastError();
         if (missing == ERROR_FILE_NOT_FOUND || missing == ERROR_PATH_NOT_FOUND) return ReadResult::Missing;
     }
@@ -137,7 +136,7 @@ std::wstring DataFile::KeepBytes(const std::string* bytes) {
         bytes ? L"\r\n\r\nПоврежденный файл сохранен под именем " : L"\r\n\r\nКопия файла сохранена под именем ";
     for (int n = 0; n < kMaxNumbered; ++n) {
         const std::wstring backup = Numbered(path_, n, L".bak");
-        if (Exists(backup)) {
+        if (PathExists(backup)) {
             // An older backup is never overwritten; one with these very bytes is enough.
             std::string old;
             if (bytes && ReadWholeFile(backup, old) == 0 && old == *bytes) return said + FileName(backup) + L".";
@@ -150,7 +149,7 @@ std::wstring DataFile::KeepBytes(const std::string* bytes) {
     // No copy: the file stays as it is, and what this run saves goes beside it.
     for (int n = 0; n < kMaxNumbered; ++n) {
         const std::wstring other = Numbered(path_, n, L".new");
-        if (!Exists(other)) {
+        if (!PathExists(other)) {
             savePath_ = other;
             break;
         }
@@ -166,7 +165,7 @@ struct DataFile::Job {
     UINT message;
     WPARAM tag;
     DWORD error = 0;
-    ui::UniqueHandle thread;
+    UniqueHandle thread;
 };
 
 DataFile::DataFile() = default;

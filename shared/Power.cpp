@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "DynProc.h"
-#include "Handles.h"
+#include "Owned.h"
 #include "u_Funcs.h"
 
 namespace qb {

@@ -5,23 +5,9 @@
 #include <type_traits>
 
 #include "DynProc.h"
-#include "Handles.h"
+#include "Owned.h"
 
 namespace qb {
-
-using ui::UniqueHandle;
-
-HMODULE LoadSystemLibrary(const wchar_t* name) {
-    const UINT size = ::GetSystemDirectoryW(nullptr, 0);
-    if (size == 0) return nullptr;
-    std::wstring full(size, L'\0');
-    const UINT n = ::GetSystemDirectoryW(full.data(), size);
-    if (n == 0 || n >= size) return nullptr;
-    full.resize(n);
-    full += L'\\';
-    full += name;
-    return ::LoadLibraryW(full.c_str());
-}
 
 namespace {
 
@@ -146,7 +132,7 @@ bool GetProcessListByProcessStatus(ProcessList& list, bool fullPath) {
 bool GetProcessListBySnapshot(ProcessList& list, bool fullPath) {
     const ToolHelp& th = ToolHelp::Get();
     if (!th.CreateSnapshot || !th.First || !th.Next) return false;
-    UniqueHandle snapshot(ui::NullIfInvalid(th.CreateSnapshot(TH32CS_SNAPPROCESS, 0)));
+    UniqueHandle snapshot(NullIfInvalid(th.CreateSnapshot(TH32CS_SNAPPROCESS, 0)));
     if (!snapshot) return false;
     const WinVersion& v = SystemVersion();
     PROCESSENTRY32W entry{};

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Handles.h"
+#include "Owned.h"
 #include "u_Funcs.h"
 
 namespace qb {

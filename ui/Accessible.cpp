@@ -2,8 +2,7 @@
 
 #include <oleacc.h>
 
-#include <algorithm>
-
+#include "WindowText.h"
 
 namespace qb::ui {
 
@@ -87,7 +86,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         return Answer(child, name, [this](int part, std::wstring& text) {
-            text = part < 0 ? WindowText() : Parts()[static_cast<size_t>(part)].Name;
+            text = part < 0 ? Text() : Parts()[static_cast<size_t>(part)].Name;
         });
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
@@ -228,12 +227,7 @@ private:
         return child.lVal >= 1 && child.lVal <= n ? static_cast<int>(child.lVal - 1) : -2;
     }
     bool Known(const VARIANT& child) const { return PartIndex(child) >= -1; }
-    std::wstring WindowText() const {
-        const int n = ::GetWindowTextLengthW(window_);
-        std::wstring t(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-        t.resize(static_cast<size_t>(std::max(::GetWindowTextW(window_, t.data(), n + 1), 0)));
-        return t;
-    }
+    std::wstring Text() const { return WindowText(window_); }
     template <class Fill>
     HRESULT Answer(const VARIANT& child, BSTR* out, Fill fill) {
         if (!out) return E_POINTER;

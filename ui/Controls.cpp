@@ -4,6 +4,7 @@
 #include <oleacc.h>
 #include <windowsx.h>
 
+#include "WindowText.h"
 #include "drag_arrange.h"
 
 namespace qb::ui {
@@ -29,10 +30,7 @@ protected:
             if (own != Texts.end()) {
                 shown_ = own->second;
             } else {
-                const int n = ::GetWindowTextLengthW(control);
-                shown_.assign(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-                const int got = ::GetWindowTextW(control, shown_.data(), n + 1);
-                shown_.resize(static_cast<size_t>(got > 0 ? got : 0));
+                shown_ = WindowText(control);
             }
             info->lpszText = shown_.data();  // read by the tip before the next question
             info->szText[0] = L'\0';
@@ -180,10 +178,8 @@ void TMySpeedButton::Paint(HDC dc) {
 LRESULT TMySpeedButton::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd_, &ps);
-        Paint(dc);
-        ::EndPaint(hwnd_, &ps);
+        PaintScope paint(hwnd_);
+        Paint(paint.Dc());
         return 0;
     }
     case WM_ERASEBKGND:
@@ -323,8 +319,8 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(lParam)) Invalidate();
         return 0;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd_, &ps);
+        PaintScope paint(hwnd_);
+        HDC dc = paint.Dc();
         if (ShowCaption) {
             RECT rc;
             ::GetClientRect(hwnd_, &rc);
@@ -334,7 +330,6 @@ LRESULT TMyPanel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc,
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
-        ::EndPaint(hwnd_, &ps);
         return 0;
     }
     case WM_SETTEXT: {
@@ -393,16 +388,15 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd_, &ps);
+        PaintScope paint(hwnd_);
+        HDC dc = paint.Dc();
         RECT rc;
         ::GetClientRect(hwnd_, &rc);
         if (style_.gradient) {
             FillGradient(dc, rc, style_.from, style_.to, style_.vertical);
         } else {
-            HBRUSH b = ::CreateSolidBrush(style_.from);
-            ::FillRect(dc, &rc, b);
-            ::DeleteObject(b);
+            const UniqueBrush b(::CreateSolidBrush(style_.from));
+            ::FillRect(dc, &rc, b.get());
         }
         if (style_.picture) style_.picture(dc, rc);
         if (style_.border) ::FrameRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
@@ -414,7 +408,6 @@ LRESULT TLabel3D::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             ::DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc,
                         (style_.centred ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
-        ::EndPaint(hwnd_, &ps);
         return 0;
     }
     case WM_SETTEXT: {

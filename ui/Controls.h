@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Accessible.h"
-#include "Handles.h"
+#include "Handles.h"  // the owners, also by their ui:: names
 #include "Window.h"
 
 namespace qb::ui {

@@ -1,5 +1,7 @@
 #include "DialogForm.h"
 
+#include <algorithm>
+
 #include "placement.h"
 
 namespace qb::ui {
@@ -20,6 +22,44 @@ BOOL CALLBACK DisableOther(HWND w, LPARAM lp) {
     return TRUE;
 }
 
+// One square mark, filling a click spot laid over the marked strip.
+void PaintMark(HDC dc, const RECT& r) {
+    const UniqueBrush face(::CreateSolidBrush(kMarkedStripColor));
+    ::FillRect(dc, &r, face.get());
+    RECT m{r.left, r.top, r.left + 8, r.top + 8};
+    ::FrameRect(dc, &m, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    ::InflateRect(&m, -2, -2);
+    ::FillRect(dc, &m, static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH)));
+}
+
+// The marked strip: a light-grey bar with a mark under each spot (at those x positions).
+void PaintMarkedStrip(HDC dc, const RECT& r, const std::vector<int>& marks) {
+    const UniqueBrush face(::CreateSolidBrush(kMarkedStripColor));
+    ::FillRect(dc, &r, face.get());
+    RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+    ::FillRect(dc, &bottom, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    for (int x : marks) {
+        RECT m{r.left + x, r.top + 3, r.left + x + 8, r.top + 11};
+        PaintMark(dc, m);
+    }
+}
+
+BOOL CALLBACK AddClipSiblings(HWND child, LPARAM) {
+    ::SetWindowLongPtrW(child, GWL_STYLE, ::GetWindowLongPtrW(child, GWL_STYLE) | WS_CLIPSIBLINGS);
+    return TRUE;
+}
+
+// Overlapping children (spots over the strip, check boxes over a grid) paint and take
+// clicks in the order given, top first.
+void StackChildren(HWND parent, const std::vector<HWND>& topFirst) {
+    ::EnumChildWindows(parent, AddClipSiblings, 0);
+    HWND after = HWND_TOP;
+    for (HWND w : topFirst) {
+        ::SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w;
+    }
+}
+
 void DrawCloseGlyph(HDC dc, const RECT& r) {
     UniquePen pen(::CreatePen(PS_SOLID, 1, RGB(110, 110, 120)));
     SelectedObject usePen(dc, pen.get());
@@ -34,15 +74,22 @@ void DrawCloseGlyph(HDC dc, const RECT& r) {
 void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::wstring& title, int clientWidth,
                              int clientHeight, const DialogFrame& frame) {
     RegisterClassOnce(className, CS_DBLCLKS, nullptr);
+    frame_ = frame;
+    clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
     const DWORD exStyle = WS_EX_TOPMOST | (frame.modeless ? WS_EX_CONTROLPARENT : 0);
     RECT r{0, 0, clientWidth, clientHeight};
     ::AdjustWindowRectEx(&r, WS_POPUP, FALSE, exStyle);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    CreateWin(exStyle, className, frame.windowText ? frame.windowText : title, WS_POPUP | WS_CLIPCHILDREN, x, y,
-              w, h, owner);
+    POINT at{(::GetSystemMetrics(SM_CXSCREEN) - w) / 2, (::GetSystemMetrics(SM_CYSCREEN) - h) / 2};
+    if (frame.firstPlace) at = *frame.firstPlace;
+    CreateWin(exStyle, className, frame.windowText ? frame.windowText : title, WS_POPUP | WS_CLIPCHILDREN, at.x,
+              at.y, w, h, owner);
     tips_.Create(hwnd_);
+    if (Marked()) {
+        CreateMarkedStrip(title, clientWidth, clientHeight);
+        return;
+    }
 
     const bool shaded = frame.strip == DialogFrame::Strip::Shaded;
     TLabel3D::Style caption;
@@ -84,6 +131,80 @@ void TDialogForm::CreateForm(HWND owner, const wchar_t* className, const std::ws
     bHide.Create(Time.Handle(), L"Свернуть", clientWidth - 12, 3, glyphSize, glyphSize, glyph, kIdHide);
     bHide.OnClick = [this] { bHideClick(); };
     tips_.Add(bHide.Handle());
+}
+
+void TDialogForm::CreateMarkedStrip(const std::wstring& title, int clientWidth, int clientHeight) {
+    const MouseHandler move = [this](UINT msg, POINT, WPARAM) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) StartSystemMove(hwnd_);
+    };
+    constexpr int frameWidth = 1;
+    body_ = hwnd_;
+    bodyInset_ = frameWidth;
+    if (frame_.bodyPanel) {
+        bodyPanel_.Create(hwnd_, L"TPanel", frame_.bodyPanel, frameWidth, frameWidth, clientWidth - 2 * frameWidth,
+                          clientHeight - 2 * frameWidth, TMyPanel::Frame::Single, RGB(255, 255, 255));
+        bodyPanel_.OnMouse = move;
+        body_ = bodyPanel_.Handle();
+        bodyInset_ = 0;
+        // Tab reaches the controls inside it.
+        ::SetWindowLongW(body_, GWL_EXSTYLE, ::GetWindowLongW(body_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    }
+    const int b = bodyInset_;
+    std::vector<int> marks;
+    if (frame_.exitSpotX) marks.push_back(*frame_.exitSpotX);
+    marks.push_back(frame_.hideSpotX);
+    std::sort(marks.begin(), marks.end());
+    TLabel3D::Style strip;
+    strip.picture = [marks](HDC dc, const RECT& r) { PaintMarkedStrip(dc, r, marks); };
+    Time.Create(body_, L"Time", b, b, clientWidth - 2 * frameWidth, 13, strip);
+    Time.OnMouse = move;
+
+    TLabel3D::Style spot;
+    spot.picture = PaintMark;
+    bHide.Create(body_, L"Свернуть", b + frame_.hideSpotX, b + 3, 8, 8, spot);
+    bHide.OnClick = [this] { bHideClick(); };
+    if (frame_.exitSpotX) {
+        bExit.Create(body_, L"Выход", b + *frame_.exitSpotX, b + 3, 8, 8, spot);
+        bExit.OnClick = [this] { bExitClick(); };
+        tips_.Add(bExit.Handle());
+    }
+    tips_.Add(bHide.Handle());
+
+    TLabel3D::Style caption;
+    caption.from = kMarkedStripColor;
+    caption.greyed = true;
+    caption.font = frame_.titleFont;
+    const RECT& t = frame_.titleRect;
+    lblTitle.Create(body_, title, b + t.left, b + t.top, t.right - t.left, t.bottom - t.top, caption);
+    lblTitle.OnMouse = move;
+}
+
+void TDialogForm::StackStrip(std::initializer_list<HWND> below) {
+    std::vector<HWND> order;
+    if (bExit) order.push_back(bExit.Handle());
+    order.insert(order.end(), {bHide.Handle(), lblTitle.Handle(), Time.Handle()});
+    order.insert(order.end(), below);
+    StackChildren(body_, order);
+}
+
+void TDialogForm::ShowModeless() {
+    if (!Visible()) {
+        FormShow();
+        if (!placed_) {
+            // Centred on the screen the first time (unless it has a place of its own);
+            // later where the user left it.
+            RECT r;
+            ::GetWindowRect(hwnd_, &r);
+            POINT at{(::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
+                     (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2};
+            if (frame_.firstPlace) at = *frame_.firstPlace;
+            ::SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            placed_ = true;
+        }
+        ::ShowWindow(hwnd_, SW_SHOW);
+    }
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hwnd_);
 }
 
 COLORREF TDialogForm::BackgroundAt(int y) const { return GradientColorAt(kTop, kBottom, y, clientHeight_); }
@@ -134,11 +255,27 @@ LRESULT TDialogForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         RECT rc;
         ::GetClientRect(hwnd_, &rc);
-        FillGradient(reinterpret_cast<HDC>(wParam), rc, kTop, kBottom, true);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (Marked()) {
+            const UniqueBrush frame(::CreateSolidBrush(frame_.frameColor));
+            ::FillRect(dc, &rc, frame.get());
+        } else {
+            FillGradient(dc, rc, kTop, kBottom, true);
+        }
         return 1;
     }
     case WM_WINDOWPOSCHANGING:
+        if (Marked()) break;
         SnapMoveToWorkArea(hwnd_, *reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
+    case WM_ACTIVATE:
+        if (!Marked()) break;
+        focus_.OnActivate(hwnd_, wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (!Marked()) break;
+        StartSystemMove(hwnd_);
         return 0;
     case WM_SHOWWINDOW:
         if (!wParam) drag_.Cancel();  // a hidden window drags nothing on

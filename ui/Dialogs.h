@@ -1,14 +1,11 @@
-// Message boxes with the program's title.
+// The form layer's names for the base's message boxes (win/MessageBoxes.h), for code that
+// spells them ui::; new code uses the base's own names.
 #pragma once
-#include <windows.h>
-
-#include <string>
+#include "MessageBoxes.h"
 
 namespace qb::ui {
 
-constexpr const wchar_t* kAppTitle = L"Quillbank 2 beta";
-
-void ShowError(HWND owner, const std::wstring& text);
-bool AskYesNo(HWND owner, const std::wstring& text);
+using qb::AskYesNo;
+using qb::ShowError;
 
 }  // namespace qb::ui

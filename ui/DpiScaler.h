@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "WindowDpi.h"
-#include "Handles.h"
+#include "Owned.h"
 
 namespace qb::ui {
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "FileKind.h"
+
 namespace qb::ui {
 
 bool TOpenDialog::Execute(HWND owner) {
@@ -43,8 +45,7 @@ int CALLBACK BrowseCallback(HWND dialog, UINT msg, LPARAM, LPARAM initial) {
 std::optional<std::wstring> BrowseForFolder(HWND owner, const std::wstring& caption, const std::wstring& initial) {
     // The new dialog style needs OLE on this thread; it stays initialised, like COM for shortcuts.
     ::OleInitialize(nullptr);
-    const DWORD attributes = initial.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(initial.c_str());
-    const bool preselect = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool preselect = IsFolder(initial);
     BROWSEINFOW bi{};
     bi.hwndOwner = owner;
     bi.pidlRoot = nullptr;  // the desktop

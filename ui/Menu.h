@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Handles.h"
+#include "Owned.h"
 #include "menu_tables.h"
 #include "plugin_host_rules.h"
 

@@ -41,13 +41,11 @@ LRESULT TImage::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd_, &ps);
+        PaintScope paint(hwnd_);
         RECT rc;
         ::GetClientRect(hwnd_, &rc);
-        ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        if (dc_) ::BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_.get(), 0, 0, SRCCOPY);
-        ::EndPaint(hwnd_, &ps);
+        ::FillRect(paint.Dc(), &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        if (dc_) ::BitBlt(paint.Dc(), 0, 0, size_.cx, size_.cy, dc_.get(), 0, 0, SRCCOPY);
         return 0;
     }
     case WM_LBUTTONDOWN:

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "Handles.h"
+#include "Owned.h"
 #include "Window.h"
 
 namespace qb::ui {

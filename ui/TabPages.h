@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Handles.h"
+#include "Owned.h"
 #include "Window.h"
 
 namespace qb::ui {

@@ -5,8 +5,11 @@
 #include <map>
 #include <tuple>
 
-#include "Handles.h"
+#include "MessageBoxes.h"
+#include "Owned.h"
 #include "WindowDpi.h"
+#include "WindowText.h"
+#include "file_text.h"
 
 namespace qb::ui {
 
@@ -26,13 +29,7 @@ void Window::Destroy() {
     hwnd_ = nullptr;
 }
 
-std::wstring Window::Text() const {
-    const int n = ::GetWindowTextLengthW(hwnd_);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    const int got = ::GetWindowTextW(hwnd_, s.data(), n + 1);
-    s.resize(got > 0 ? got : 0);
-    return s;
-}
+std::wstring Window::Text() const { return WindowText(hwnd_); }
 
 void Window::SetText(const std::wstring& text) { ::SetWindowTextW(hwnd_, text.c_str()); }
 
@@ -106,9 +103,7 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         return r;
     } catch (const std::exception& e) {
         // The loop reports errors and goes on, as the standard error box does.
-        const std::string what = e.what();
-        ::MessageBoxW(nullptr, std::wstring(what.begin(), what.end()).c_str(), L"Quillbank 2 beta",
-                      MB_OK | MB_ICONERROR);
+        ShowError(nullptr, FromUtf8Or1251(e.what()));
     } catch (...) {
     }
     return 0;

@@ -44,6 +44,11 @@ void DragByPart::Cancel() {
     if (std::exchange(dragging_, false)) ::ReleaseCapture();
 }
 
+void StartSystemMove(HWND window) {
+    ::ReleaseCapture();
+    ::SendMessageW(window, WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE with the caption's hit code
+}
+
 void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos, const std::vector<MonitorArea>& monitors) {
     if (pos.flags & SWP_NOMOVE) return;
     RECT now;

@@ -27,4 +27,7 @@ private:
 // list, or from the system when it is empty.
 void SnapMoveToWorkArea(HWND window, WINDOWPOS& pos, const std::vector<MonitorArea>& monitors = {});
 
+// The system moves the window with the mouse, as by a caption, until the button is released.
+void StartSystemMove(HWND window);
+
 }  // namespace qb::ui

@@ -3,8 +3,8 @@
 #include <map>
 #include <tuple>
 
-#include "Dialogs.h"
-#include "Handles.h"
+#include "MessageBoxes.h"
+#include "Owned.h"
 #include "Plugin.h"
 #include "WindowDpi.h"
 
@@ -15,37 +15,15 @@ int g_nested = 0;
 }
 
 HFONT PxFont(const wchar_t* face, int pixels, bool bold) {
-    static std::map<std::tuple<std::wstring, int, bool>, ui::UniqueFont> fonts;
+    static std::map<std::tuple<std::wstring, int, bool>, UniqueFont> fonts;
     const auto key = std::make_tuple(std::wstring(face), pixels, bold);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
     // Pixels at 96 DPI, made at the screen's DPI like every other font of the windows.
     HFONT f = ::CreateFontW(-Scale(pixels, ui::ScreenDpi()), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
-    fonts.emplace(key, ui::UniqueFont(f));
+    fonts.emplace(key, UniqueFont(f));
     return f;
-}
-
-void PaintMark(HDC dc, const RECT& r) {
-    HBRUSH face = ::CreateSolidBrush(kStripColor);
-    ::FillRect(dc, &r, face);
-    ::DeleteObject(face);
-    RECT m{r.left, r.top, r.left + 8, r.top + 8};
-    ::FrameRect(dc, &m, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
-    ::InflateRect(&m, -2, -2);
-    ::FillRect(dc, &m, static_cast<HBRUSH>(::GetStockObject(DKGRAY_BRUSH)));
-}
-
-void PaintStrip(HDC dc, const RECT& r, std::initializer_list<int> marks) {
-    HBRUSH face = ::CreateSolidBrush(kStripColor);
-    ::FillRect(dc, &r, face);
-    ::DeleteObject(face);
-    RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
-    ::FillRect(dc, &bottom, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
-    for (int x : marks) {
-        RECT m{r.left + x, r.top + 3, r.left + x + 8, r.top + 11};
-        PaintMark(dc, m);
-    }
 }
 
 DateTime FromSystemTime(const SYSTEMTIME& st) {
@@ -110,28 +88,7 @@ bool NestedLoop::Active() { return g_nested > 0; }
 int Message(HWND owner, const std::wstring& text, UINT flags) {
     NestedLoop nested;
     if (!owner || !::IsWindowVisible(owner)) owner = AppWindow();
-    return ::MessageBoxW(owner, text.c_str(), ui::kAppTitle, flags | MB_TOPMOST);
-}
-
-namespace {
-BOOL CALLBACK AddClipSiblings(HWND child, LPARAM) {
-    ::SetWindowLongPtrW(child, GWL_STYLE, ::GetWindowLongPtrW(child, GWL_STYLE) | WS_CLIPSIBLINGS);
-    return TRUE;
-}
-}  // namespace
-
-void StackChildren(HWND parent, std::initializer_list<HWND> topFirst) {
-    ::EnumChildWindows(parent, AddClipSiblings, 0);
-    HWND after = HWND_TOP;
-    for (HWND w : topFirst) {
-        ::SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        after = w;
-    }
-}
-
-void StartSystemMove(HWND window) {
-    ::ReleaseCapture();
-    ::SendMessageW(window, WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE with the caption's hit code
+    return ShowMessageBox(owner, text, flags | MB_TOPMOST);
 }
 
 }  // namespace qb::org

@@ -1,5 +1,5 @@
-// Helpers of the plug-in's three windows: fonts by pixel height, the title strip, the
-// clock, the regional settings, and message boxes that run a nested message loop.
+// Helpers of the plug-in's three windows: fonts by pixel height, the clock, the regional
+// settings, and message boxes that run a nested message loop.
 #pragma once
 #include <windows.h>
 
@@ -10,14 +10,8 @@
 namespace qb::org {
 
 constexpr const wchar_t* kPluginTitle = L"Будильник 1.0";
-constexpr COLORREF kStripColor = RGB(212, 208, 200);
 
 HFONT PxFont(const wchar_t* face, int pixels, bool bold = false);
-
-// The title strip: a light-grey bar with small square marks at the given x positions.
-void PaintStrip(HDC dc, const RECT& r, std::initializer_list<int> marks);
-// One mark, filling a click spot laid over the strip.
-void PaintMark(HDC dc, const RECT& r);
 
 DateTime Now();
 DateTime FromSystemTime(const SYSTEMTIME& st);
@@ -37,12 +31,5 @@ public:
 
 // A message box owned by owner (or the host's application window), in a nested loop.
 int Message(HWND owner, const std::wstring& text, UINT flags);
-
-// Overlapping children (spots over the title strip, check boxes over the grid) paint
-// and take clicks in the order given, top first.
-void StackChildren(HWND parent, std::initializer_list<HWND> topFirst);
-
-// Lets the user drag a borderless window by pressing a mouse button on it.
-void StartSystemMove(HWND window);
 
 }  // namespace qb::org

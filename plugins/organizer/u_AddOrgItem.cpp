@@ -9,6 +9,7 @@
 #include "Plugin.h"
 #include "alarm_list.h"
 #include "comma_text.h"
+#include "WindowText.h"
 #include "ui_texts.h"
 #include "u_Organizer.h"
 
@@ -39,18 +40,17 @@ void SetPicker(HWND picker, DateTime t) {
 }  // namespace
 
 void TfrmAddOrgItem::Create(HWND owner) {
-    RegisterClassOnce(kClass, CS_DBLCLKS, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    // Marked as a parent of controls: the host's loop gives it the dialog keys.
-    CreateWin(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClass, L"Добавить напоминание", WS_POPUP | WS_CLIPCHILDREN, 594,
-              231, kWidth, kHeight, owner);
-    tips_.Create(hwnd_);
-    Panel1.Create(hwnd_, L"TPanel", L"Panel1", 1, 1, kWidth - 2, kHeight - 2, ui::TMyPanel::Frame::Single,
-                  RGB(255, 255, 255));
-    Panel1.OnMouse = [this](UINT msg, POINT, WPARAM) {
-        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) StartSystemMove(hwnd_);
-    };
-    HWND p = Panel1.Handle();
-    ::SetWindowLongW(p, GWL_EXSTYLE, ::GetWindowLongW(p, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);  // Tab reaches inside
+    ui::DialogFrame frame;
+    frame.strip = ui::DialogFrame::Strip::Marked;
+    frame.modeless = true;  // the host's loop gives it the dialog keys
+    frame.frameColor = RGB(255, 255, 255);
+    frame.bodyPanel = L"Panel1";
+    frame.titleRect = {80, 1, 190, 12};
+    frame.titleFont = PxFont(L"Arial", 9);
+    frame.hideSpotX = 240;
+    frame.firstPlace = POINT{594, 231};
+    CreateForm(owner, kClass, L"Добавить напоминание", kWidth, kHeight, frame);
+    HWND p = Body();
     const HFONT arial = PxFont(L"Arial", 11), sans = PxFont(L"MS Sans Serif", 11);
 
     // In keyboard order.
@@ -70,22 +70,6 @@ void TfrmAddOrgItem::Create(HWND owner) {
                       8, 200, 237, 69, kMemText, sans);
     ui::LeaveTabAndEscToForm(memText);
 
-    ui::TLabel3D::Style strip;
-    strip.picture = [](HDC dc, const RECT& r) { PaintStrip(dc, r, {240}); };
-    Time.Create(p, L"Time", 0, 0, kWidth - 2, 13, strip);
-    Time.OnMouse = Panel1.OnMouse;
-    ui::TLabel3D::Style title;
-    title.from = kStripColor;
-    title.greyed = true;
-    title.font = PxFont(L"Arial", 9);
-    Label1.Create(p, L"Добавить напоминание", 80, 1, 110, 11, title);
-    Label1.OnMouse = Panel1.OnMouse;
-    ui::TLabel3D::Style spot;
-    spot.picture = [](HDC dc, const RECT& r) { PaintMark(dc, r); };
-    Image1.Create(p, L"Свернуть", 240, 3, 8, 8, spot);
-    Image1.OnClick = [this] { Close(); };
-    tips_.Add(Image1.Handle());
-
     ui::TLabel3D::Style label;
     label.font = arial;
     Label2.Create(p, L"Текущее время:", 8, 16, 86, 14, label);
@@ -98,8 +82,8 @@ void TfrmAddOrgItem::Create(HWND owner) {
     Label3D3.Create(p, L"Активизация:", 8, 88, 100, 14, caption);
     Label3D6.Create(p, L"Приложение:", 8, 140, 100, 14, caption);
     Label3D4.Create(p, L"Текст:", 8, 184, 100, 14, caption);
-    StackChildren(p, {Image1.Handle(), Label1.Handle(), Time.Handle()});
-    scaler_.Apply(hwnd_);  // laid out at 96 DPI
+    StackStrip();
+    ScaleToDpi();  // laid out at 96 DPI
 }
 
 void TfrmAddOrgItem::SetClock(const std::wstring& time, const std::wstring& date) {
@@ -109,7 +93,7 @@ void TfrmAddOrgItem::SetClock(const std::wstring& time, const std::wstring& date
 
 void TfrmAddOrgItem::OpenToAdd() {
     AddMode = true;
-    Open();
+    ShowModeless();
 }
 
 void TfrmAddOrgItem::OpenToChange(int index) {
@@ -117,24 +101,11 @@ void TfrmAddOrgItem::OpenToChange(int index) {
     EditIndex = index;
     const TOrganizerList& alarms = MainForm().Alarms();
     editId_ = index >= 0 && index < alarms.Count() ? alarms[index].Id : 0;
-    Open();
-}
-
-void TfrmAddOrgItem::Open() {
-    if (!Visible()) {
-        FormShow();
-        focus_.Reset();  // a new edit starts at the first control
-        if (!placed_) {
-            ::SetWindowPos(hwnd_, nullptr, 594, 231, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            placed_ = true;
-        }
-    }
-    ::ShowWindow(hwnd_, SW_SHOW);
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetForegroundWindow(hwnd_);
+    ShowModeless();
 }
 
 void TfrmAddOrgItem::FormShow() {
+    focus_.Reset();  // a new edit starts at the first control
     const TOrganizerList& alarms = MainForm().Alarms();
     const int index = alarms.IndexOf(editId_);
     if (AddMode || index < 0) {
@@ -160,9 +131,7 @@ void TfrmAddOrgItem::FormShow() {
 }
 
 std::vector<std::wstring> TfrmAddOrgItem::MemoLines() const {
-    const int n = ::GetWindowTextLengthW(memText);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(memText, text.data(), n + 1)));
+    const std::wstring text = WindowText(memText);
     std::vector<std::wstring> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -177,9 +146,7 @@ std::vector<std::wstring> TfrmAddOrgItem::MemoLines() const {
 void TfrmAddOrgItem::btnOkClick() {
     const DateTime moment = CombineDateAndTime(PickerValue(dtpDate), PickerValue(dtpTime));
     const std::wstring text = ToCommaText(MemoLines());
-    const int n = ::GetWindowTextLengthW(edtProgram);
-    std::wstring program(static_cast<size_t>(n) + 1, L'\0');
-    program.resize(static_cast<size_t>(::GetWindowTextW(edtProgram, program.data(), n + 1)));
+    const std::wstring program = WindowText(edtProgram);
     const int32_t activation =
         EditedActivation(static_cast<int>(::SendMessageW(cbxActivate, CB_GETCURSEL, 0, 0)), keptActivation_);
 
@@ -199,9 +166,7 @@ void TfrmAddOrgItem::Button2Click() {
     ui::TOpenDialog dialog;
     dialog.Filter = std::wstring(texts::kAlarmProgramFilter);
     // Read whole, however long: the program typed is never cut.
-    const int n = ::GetWindowTextLengthW(edtProgram);
-    dialog.FileName.resize(static_cast<size_t>(n) + 1);
-    dialog.FileName.resize(static_cast<size_t>(::GetWindowTextW(edtProgram, dialog.FileName.data(), n + 1)));
+    dialog.FileName = WindowText(edtProgram);
     dialog.MustExist = true;
     NestedLoop nested;
     if (dialog.Execute(hwnd_)) ::SetWindowTextW(edtProgram, dialog.FileName.c_str());
@@ -225,21 +190,8 @@ LRESULT TfrmAddOrgItem::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         const int id = focus == Button1 || focus == Button2 ? ::GetDlgCtrlID(focus) : kBtnOk;
         return MAKELRESULT(id, DC_HASDEFID);
     }
-    case WM_ACTIVATE:
-        focus_.OnActivate(hwnd_, wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        StartSystemMove(hwnd_);
-        return 0;
-    case WM_DPICHANGED:
-        scaler_.Change(hwnd_, ui::DpiOfChange(wParam), reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_CLOSE:
-        Close();
-        return 0;
     }
-    return Default(msg, wParam, lParam);
+    return TDialogForm::HandleMessage(msg, wParam, lParam);
 }
 
 }  // namespace qb::org

@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "DpiScaler.h"
-#include "DialogKeys.h"
-#include "Window.h"
+#include "DialogForm.h"
 #include "datetime_text.h"
 
 namespace qb::org {
 
-class TfrmAddOrgItem : public ui::Window {
+class TfrmAddOrgItem : public ui::TDialogForm {
 public:
     static constexpr const wchar_t* kClass = L"TfrmAddOrgItem";
     enum Id { kBtnOk = 1, kButton1, kButton2, kDtpTime, kDtpDate, kCbxActivate, kEdtProgram, kMemText };
@@ -23,16 +20,15 @@ public:
     // "Добавить будильник" and "Изменить": show the window (filled when it was hidden).
     void OpenToAdd();
     void OpenToChange(int index);
-    void Close() { Show(false); }
     // The tick's clock, written whether the window is shown or not.
     void SetClock(const std::wstring& time, const std::wstring& date);
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void bHideClick() override { Close(); }
+    void FormShow() override;
 
 private:
-    void Open();
-    void FormShow();
     void btnOkClick();
     void Button2Click();
     std::vector<std::wstring> MemoLines() const;
@@ -42,15 +38,10 @@ private:
     // The activation shown when the window opened: stored when no entry of the list is
     // picked, also a value that no entry names.
     int32_t keptActivation_ = 0;
-    bool placed_ = false;
 
-    ui::TMyPanel Panel1;
-    ui::TLabel3D Time, Label1, Image1, Label2, lblTime, lblDate, Label3, Label4, Label3D3, Label3D6, Label3D4;
+    ui::TLabel3D Label2, lblTime, lblDate, Label3, Label4, Label3D3, Label3D6, Label3D4;
     HWND dtpTime = nullptr, dtpDate = nullptr, cbxActivate = nullptr, edtProgram = nullptr, memText = nullptr;
     HWND btnOk = nullptr, Button1 = nullptr, Button2 = nullptr;
-    ui::Tooltips tips_;
-    ui::DpiScaler scaler_;
-    ui::FocusKeeper focus_;
 };
 
 }  // namespace qb::org

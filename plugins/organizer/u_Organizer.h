@@ -1,5 +1,8 @@
 // The alarm list window: the grid of alarms with a check box per row, the popup menu,
-// the title strip, the one-second tick and the alarms' actions.
+// the title strip, the one-second tick and the alarms' actions, the alarm file.
+// u_Organizer.cpp: creation, showing, closing, the file and the dispatch;
+// u_OrganizerGrid.cpp: the grid, its check boxes, keys and menu; u_OrganizerTick.cpp: the
+// tick and the actions.
 #pragma once
 #include <memory>
 #include <cstdint>
@@ -8,24 +11,27 @@
 #include <vector>
 
 #include "NativeControls.h"
-#include "Controls.h"
-#include "DpiScaler.h"
-#include "DialogKeys.h"
+#include "DeferredSave.h"
+#include "DialogForm.h"
 #include "Devices.h"
 #include "FileIo.h"
 #include "Menu.h"
-#include "Window.h"
 #include "alarm_list.h"
 #include "file_text.h"
 
 namespace qb::org {
 
-class TfrmMain : public ui::Window {
+class TfrmMain : public ui::TDialogForm {
 public:
     static constexpr const wchar_t* kClass = L"TfrmMain";
     // Fixed command ids of pmuOrganizer, so the commands can be driven from outside.
     // The menu's entries, as its table in core gives them; kN5 is "Отменить удаление".
     enum : UINT { kN4 = kCmdAddAlarm, kN2 = kCmdChangeAlarm, kN3 = kCmdDeleteAlarm, kN5 = kCmdUndoAlarmDelete };
+    static constexpr UINT_PTR kTimer1 = 1;
+    static constexpr UINT_PTR kSaveTimer = 2;
+    static constexpr UINT kAlarmsSaved = WM_APP + 0x52;  // a background write has ended
+    static constexpr int kGridId = 500;
+    static constexpr int kRowHeight = 15;  // at 96 DPI
 
     void Create(HWND owner);  // FormCreate: the list, the grid's columns, the timer
     ~TfrmMain() override;
@@ -49,11 +55,11 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void bHideClick() override { Close(); }  // "Свернуть": the alarms keep running
+    void bExitClick() override { FormClose(); }
+    void FormShow() override;
 
 private:
-    void SaveSoon();
-    void AlarmsSaved();  // a background write has ended
-    void FormShow();
     void FormClose();
     void Timer1Timer();
     void RunAction(const FiredAlarm& alarm);
@@ -85,18 +91,13 @@ private:
     FileCoding unreadCoding_ = FileCoding::Cp1251;  // the coding of the file unread_ came from
     DateTimeLocale locale_;
     DataFile file_;
-    bool saveFailureTold_ = false;
+    DeferredSave save_{file_, kSaveTimer, kAlarmsSaved};
     int colWidth_[4] = {20, 110, 120, 0};  // at 96 DPI (the last one is set from the grid)
     int ColWidth(int c) const;               // at the window's DPI
-    bool placed_ = false;
 
-    ui::TLabel3D Time, Image1, Image2, Label1;
     ui::TListBox StringGrid1;
     ui::CommandRegistry commands_;
     ui::PopupMenu pmuOrganizer{commands_};
-    ui::Tooltips tips_;
-    ui::DpiScaler scaler_;
-    ui::FocusKeeper focus_;
     TDialUp DialUp;
 };
 

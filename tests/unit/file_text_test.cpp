@@ -37,6 +37,21 @@ TEST(FileText, BytesThatAreNoUtf8ReadAsReplacementCharacters) {
     EXPECT_EQ(ToUtf8(FromUtf8("\xE6\xA0" "x")), "\xEF\xBF\xBD\xEF\xBF\xBDx");
 }
 
+TEST(FileText, ErrorTextsReadAsUtf8WhenTheyAreElse1251) {
+    const struct {
+        const char* bytes;
+        const wchar_t* text;
+    } cases[] = {
+        {"List index out of bounds (5)", L"List index out of bounds (5)"},
+        {"\xD0\x9D\xD0\xB5\xD1\x82 \xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD0\xB0", L"Нет файла"},  // UTF-8
+        {"\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0", L"Нет файла"},  // 1251
+        {"\xC2\xE5\xF0\xF1\xE8\xFF \xB9 2", L"Версия № 2"},  // 1251 with a sign beyond the letters
+        {"\xEF\xBF\xBD", L"\xFFFD"},  // a replacement character that was there already
+        {"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FromUtf8Or1251(c.bytes), c.text) << c.bytes;
+}
+
 TEST(FileText, CodePage1251WheneverItHoldsEveryCharacter) {
     struct Case {
         std::wstring text;
