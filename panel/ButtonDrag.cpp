@@ -1,5 +1,6 @@
 #include "ButtonDrag.h"
 
+#include "Owned.h"
 #include "layout.h"
 #include "quillbank.h"
 
@@ -156,8 +157,8 @@ void ButtonDrag::UndoMove() {
 LRESULT ButtonDrag::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(hwnd_, &ps);
+        const PaintScope paint(hwnd_);
+        const HDC dc = paint.Dc();
         RECT rc;
         ::GetClientRect(hwnd_, &rc);
         ::FillRect(dc, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -165,7 +166,6 @@ LRESULT ButtonDrag::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (icon_)
             ::DrawIconEx(dc, (rc.right - iconSide_) / 2, (rc.bottom - iconSide_) / 2, icon_, iconSide_, iconSide_, 0,
                          nullptr, DI_NORMAL);
-        ::EndPaint(hwnd_, &ps);
         return 0;
     }
     case WM_MOUSEACTIVATE:

@@ -2,6 +2,8 @@
 // the shell's opening of its target.
 #include "MyList.h"
 
+#include "FileKind.h"
+
 #include <shellapi.h>
 
 
@@ -27,8 +29,7 @@ ResolvedIcon ResolveIcon(const std::wstring& target, const std::wstring& iconFil
     bool shared = false;
     // At the system's own icon size the calls are those the icons were always taken with.
     const bool standard = size == ::GetSystemMetrics(SM_CXICON);
-    const DWORD attributes = iconFile.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(iconFile.c_str());
-    const bool iconFileExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool iconFileExists = !iconFile.empty() && IsFile(iconFile);  // a folder does not count
     // Index -1 (no icon chosen) would make ExtractIcon count the icons instead of
     // returning one: such a button shows its target's own icon.
     if (iconFileExists && iconIndex >= 0) {

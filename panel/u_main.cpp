@@ -3,6 +3,7 @@
 // of the window lives beside it, one concern a file: u_mainShow, u_mainStartUp,
 // u_mainLoop, u_mainCommands, u_mainUndo, u_mainTrigger, SettingsFile.
 #include "u_main.h"
+#include "MessageBoxes.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
@@ -165,7 +166,7 @@ void TfrmMain::CreateControls() {
     };
     Label3D4.OnContextMenu = [this](POINT p) { pmuCdRom.Popup(hwnd_, p.x, p.y); };
     Label3D7.OnClick = [this] {
-        ::MessageBoxW(hwnd_, std::wstring(texts::kHelp).c_str(), kTitle, MB_OK);
+        ShowMessageBox(hwnd_, std::wstring(texts::kHelp), MB_OK);
     };
 
     Panel1.Create(hwnd_, L"TPanel", L"Panel1", 0, Panel1Top(dpi_), width, rc.bottom - Panel1Top(dpi_),

@@ -1,6 +1,7 @@
 // The commands on tabs and buttons: the button and tab menus, the inline editor in the
 // tab bar, dropped files.
 #include "u_main.h"
+#include "WindowText.h"
 
 #include <commctrl.h>
 
@@ -83,9 +84,7 @@ void TfrmMain::edtPanelRenameKeyPress(wchar_t key) {
         return;
     }
     if (key != ui::kCharEnter) return;
-    const int n = ::GetWindowTextLengthW(edtPanelRename);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    text.resize(::GetWindowTextW(edtPanelRename, text.data(), n + 1));
+    const std::wstring text = WindowText(edtPanelRename);
     if (!text.empty()) {
         if (::GetWindowLongPtrW(edtPanelRename, GWLP_ID) == 1)
             AddButton({text, kKindLink, L"", L"", 0, L"", L"", SW_SHOWNORMAL});

@@ -2,6 +2,7 @@
 // plug-in's fault, the plug-ins' stop requests, Ctrl+Z, the keys of the panel, and the
 // report of buttons whose windows could not be made.
 #include "u_main.h"
+#include "MessageBoxes.h"
 #include "MainIds.h"
 #include "PluginApi.h"
 #include <commctrl.h>
@@ -115,7 +116,7 @@ void TfrmMain::RunMessage(MSG& m) {
             error += L"\r\n\r\nПлагин " + plugins_->Items[index]->FileName + L" отключен.";
             plugins_->GiveUp(index);
         }
-        ::MessageBoxW(hwnd_, error.c_str(), kTitle, MB_OK | MB_ICONERROR);
+        ShowMessageBox(hwnd_, error, MB_OK | MB_ICONERROR);
     }
     plugins_->RunAskedStops();
 }
@@ -137,7 +138,7 @@ void TfrmMain::ReportMissingWindows() {
                               std::to_wstring(n) +
                               L".\r\nОни сохранены и появятся после перезапуска программы.";
     // A box needs windows too: without them it is tried again a little later.
-    if (::MessageBoxW(hwnd_, text.c_str(), kTitle, MB_OK | MB_ICONWARNING) == 0) {
+    if (ShowMessageBox(hwnd_, text, MB_OK | MB_ICONWARNING) == 0) {
         ::SetTimer(hwnd_, kTimerReport, 2000, nullptr);
         return;
     }

@@ -2,6 +2,7 @@
 // hook, hotkey, tray icon, paths of the command line), what arrives before it is over,
 // paths received from a second copy, and the shut-down that saves and releases.
 #include "u_main.h"
+#include "MessageBoxes.h"
 #include "MainIds.h"
 #include "PluginApi.h"
 #include <commctrl.h>
@@ -42,10 +43,10 @@ void TfrmMain::StartUp() {
     SetOnTopValue(Opt.KeepOnTop);
     ApplyTrigger();
     ui::SetOpacity(hwnd_, Opt.PanelOpacity);
-    if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ui::ShowError(hwnd_, std::wstring(texts::kHookError));
+    if (Opt.UseMouseHook && !SetMouseHook(hwnd_)) ShowError(hwnd_, std::wstring(texts::kHookError));
     HotKeyAtom = ::GlobalAddAtomW(kHotKeyAtomName);
     if (Opt.UseHotKey && !::RegisterHotKey(hwnd_, HotKeyAtom, Opt.HotKeyModifiers, Opt.HotKeyCode)) {
-        ui::ShowError(hwnd_, texts::StartHotKeyError(HotKeyToText(static_cast<uint8_t>(Opt.HotKeyModifiers),
+        ShowError(hwnd_, texts::StartHotKeyError(HotKeyToText(static_cast<uint8_t>(Opt.HotKeyModifiers),
                                                                   static_cast<uint8_t>(Opt.HotKeyCode))));
     }
     ::DragAcceptFiles(hwnd_, TRUE);
