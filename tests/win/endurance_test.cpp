@@ -123,7 +123,7 @@ std::ostream& operator<<(std::ostream& out, const Usage& u) {
 }
 
 Usage UsageOf(Panel& panel) {
-    panel.Proc().WaitInputIdle();
+    EXPECT_TRUE(panel.Settle());
     ::Sleep(300);  // lets tooltips, timers and the clock settle
     WindowCount w{panel.Proc().Pid(), 0};
     ::EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&w));

@@ -218,7 +218,9 @@ TEST(Geometry, HotSpotActsOnItsWholeSquareAndNotBeyond) {
             ASSERT_EQ(Xdotool("mousemove 1010 10 click 1"), 0);
             ASSERT_TRUE(WaitFor([&] { return VisibleMenu(pid) == nullptr; }));
         } else {
-            EXPECT_FALSE(WaitFor([&] { return VisibleMenu(pid) != nullptr; }, 1500)) << "(" << p.x << ", " << p.y << ")";
+            // A menu the click opens is up before the panel takes its next message.
+            ASSERT_TRUE(panel.Settle());
+            EXPECT_EQ(VisibleMenu(pid), nullptr) << "(" << p.x << ", " << p.y << ")";
             if (VisibleMenu(pid)) {
                 ASSERT_EQ(Xdotool("mousemove 1010 10 click 1"), 0);
                 ASSERT_TRUE(WaitFor([&] { return VisibleMenu(pid) == nullptr; }));

@@ -106,6 +106,11 @@ bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
     }
 }
 
+void WaitPast(ULONGLONG since, DWORD ruleMs) {
+    const ULONGLONG end = since + static_cast<ULONGLONG>(ruleMs) * WaitScale();
+    WaitFor([&] { return ::GetTickCount64() > end; }, ruleMs + 1000);
+}
+
 Process::~Process() { Terminate(); }
 
 Process Process::Start(const std::wstring& commandLine, const std::wstring& folder) {
@@ -141,10 +146,6 @@ bool Process::WaitExit(DWORD timeoutMs, DWORD* exitCode) const {
     const bool ended = WaitFor([&] { return !Running(); }, timeoutMs);
     if (ended && exitCode) ::GetExitCodeProcess(process_.get(), exitCode);
     return ended;
-}
-
-bool Process::WaitInputIdle(DWORD timeoutMs) const {
-    return process_ && ::WaitForInputIdle(process_.get(), timeoutMs * WaitScale()) == 0;
 }
 
 void Process::Terminate() {
@@ -287,11 +288,7 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     Settle();
 }
 
-bool Panel::Settle() const {
-    DWORD_PTR answer = 0;
-    return window_ &&
-           ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000 * WaitScale(), &answer) != 0;
-}
+bool Panel::Settle() const { return window_ && Settled(window_); }
 
 DWORD Panel::Close() {
     DWORD code = 0xFFFFFFFF;

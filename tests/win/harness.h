@@ -25,6 +25,11 @@ DWORD WaitScale();
 bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = 10000);
 void PumpMessages();
 
+// For a check that something did not happen: waits until a rule's own time (the hold of
+// the middle button, say) has passed since `since` (GetTickCount64 before the act),
+// stretched by the run's wait scale like every other wait.
+void WaitPast(ULONGLONG since, DWORD ruleMs);
+
 // A started process, terminated at destruction if still running.
 class Process {
 public:
@@ -38,8 +43,6 @@ public:
     bool Running() const;
     bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
     void Terminate();
-    // Waits until the program waits for input; the bound stretched by the run's wait scale.
-    bool WaitInputIdle(DWORD timeoutMs = 5000) const;
     DWORD Pid() const { return pid_; }
     HANDLE Handle() const { return process_.get(); }
 
@@ -47,6 +50,14 @@ private:
     qb::ui::UniqueHandle process_;
     DWORD pid_ = 0;
 };
+
+// The settle barrier: waits until the UI thread of the window has handled everything
+// queued for it before the call: messages sent and posted to any of its windows, the input
+// the display server had given it (a click by xdotool that landed there), and whatever
+// that handling queued in turn. A marker posted to the thread arms a timer there, and the
+// timer's tick, which comes only when nothing else waits, is what answers (settleprobe.cpp).
+// Input meant for another program is proved handled by settling that program's window.
+bool Settled(HWND window, DWORD timeoutMs = 10000);
 
 // A visible top-level window of the process with the given class (and title, if given).
 HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
@@ -108,7 +119,7 @@ public:
     Process& Proc() { return process_; }
     // Ends the program as a user would (WM_CLOSE) and returns its exit code.
     DWORD Close();
-    // Waits until the panel has handled every message sent to it before this call.
+    // Waits until the panel has handled everything queued for it before this call (Settled).
     bool Settle() const;
     // Starts the program again in the same folder (after Close).
     void Restart(const std::vector<std::wstring>& args = {});

@@ -190,7 +190,7 @@ TEST(SecondCopy, ForwardsItsPathsInOrderAndShowsThePanel) {
 
     // Without arguments it only shows; a visible panel is never hidden by it.
     EXPECT_EQ(RunSecondCopy(panel, {}), 0u);
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     EXPECT_TRUE(::IsWindowVisible(panel.Window()));
     EXPECT_EQ(Buttons(ShownTabPage(panel.Window())).size(), 2u);
 
@@ -346,7 +346,7 @@ TEST(TabsAndButtons, ProgramButtonShowsTheProgramsOwnIcon) {
     const auto buttons = Buttons(ShownTabPage(panel.Window()));
     ASSERT_EQ(buttons.size(), 1u);
     ::RedrawWindow(buttons[0].window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     RECT r;
     ::GetWindowRect(buttons[0].window, &r);
     HDC screen = ::GetDC(nullptr);

@@ -140,7 +140,7 @@ TEST(PanelCommands, FileAndFolderAddThroughTheirDialogsAndKeepTheCurrentFolder) 
     ASSERT_TRUE(nameBox);
     EXPECT_NE(edit::GetText(nameBox).find(L"Заметки.txt"), std::wstring::npos) << Narrow(edit::GetText(nameBox));
     edit::CancelDialog(dialog);
-    ::SendMessageW(panel.Window(), WM_NULL, 0, 0);
+    ASSERT_TRUE(panel.Settle());
     EXPECT_EQ(Buttons(page).size(), 1u);
 
     PostCommand(panel, qb::kCmdAddFolder);
@@ -273,8 +273,8 @@ TEST(PanelCommands, SettingsFromTheHeaderHideThePanelUntilClosedFromTheMenuDoNot
     ASSERT_EQ(rows.size(), 4u) << "\"Настройки\", \"Добавить\", \"Windows\", \"Выход\"";
     ChooseMenuRow(panel.Proc().Pid(), menu, rows[0]);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(settings) != FALSE; }));
-    // The command has run in full: the panel has taken the next message.
-    ::SendMessageW(panel.Window(), WM_NULL, 0, 0);
+    // The command has run in full: the panel has handled all that was queued.
+    ASSERT_TRUE(panel.Settle());
     EXPECT_TRUE(::IsWindowVisible(panel.Window())) << "the menu's entry leaves the panel shown";
     close();
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(settings); }));

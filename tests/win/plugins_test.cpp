@@ -54,7 +54,7 @@ std::string StartLine(HWND panel, int index) {
 std::vector<std::wstring> DismissMessages(Panel& panel, DWORD firstWaitMs = 500) {
     std::vector<std::wstring> texts;
     for (int i = 0; i < 20; ++i) {
-        panel.Proc().WaitInputIdle();
+        EXPECT_TRUE(panel.Settle());
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }, i ? 500 : firstWaitMs))
             break;
@@ -153,7 +153,7 @@ TEST(PluginHost, MenuStartShowsTwiceAndOwnStopRequestSticks) {
                    "Plugins For Quillbank\r\nrec.dll\r\nRecorder\r\n0\r\nself.dll\r\nSelf stop\r\n0\r\n");
     });
     ASSERT_TRUE(panel.Window());
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     EXPECT_TRUE(LogOf(panel.Folder(), L"rec.dll").empty()) << "nothing is loaded at start";
 
     ChooseFromPluginMenu(panel, 0, 2);
@@ -173,7 +173,7 @@ TEST(PluginHost, MenuStartShowsTwiceAndOwnStopRequestSticks) {
     panel.Restart();
     ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), L"rec.dll").size() >= 3; }))
         << "stopped by the exit: started again";
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     EXPECT_TRUE(LogOf(panel.Folder(), L"self.dll").empty()) << "stopped at its own request: stays stopped";
     EXPECT_EQ(panel.Close(), 0u);
 }

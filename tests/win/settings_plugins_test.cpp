@@ -87,7 +87,7 @@ protected:
         Settle();
     }
     DWORD Pid() { return panel->Proc().Pid(); }
-    void Settle() { panel->Proc().WaitInputIdle(); }
+    void Settle() { EXPECT_TRUE(panel->Settle()) << "the panel did not settle"; }
     std::vector<std::string> Log(const std::wstring& name) { return FixtureLog(panel->Folder(), name); }
 
     std::vector<std::wstring> Lines() {

@@ -1,0 +1,43 @@
+// The settle barrier: proof that a program's UI thread has handled everything queued for it
+// before the call (messages sent and posted, its input, and what their handling queued in
+// turn). The probe library (settleprobe.cpp) is hooked into that thread for the while.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+namespace qbt {
+
+namespace {
+
+HMODULE Probe() {
+    static const HMODULE probe = ::LoadLibraryW((TestBinDir() + L"\\settleprobe.dll").c_str());
+    return probe;
+}
+
+struct UnhookAtEnd {
+    HHOOK hook;
+    ~UnhookAtEnd() {
+        if (hook) ::UnhookWindowsHookEx(hook);
+    }
+};
+
+}  // namespace
+
+bool Settled(HWND window, DWORD timeoutMs) {
+    static const UINT marker = ::RegisterWindowMessageW(L"qbt.settle");
+    static unsigned long count = 0;
+    const DWORD thread = window ? ::GetWindowThreadProcessId(window, nullptr) : 0;
+    const auto proc = Probe() ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(::GetProcAddress(Probe(), "SettleProbe"))) : nullptr;
+    if (!thread || !proc || !marker) {
+        ADD_FAILURE() << "no settle probe for window " << window;
+        return false;
+    }
+    const unsigned long token = (::GetCurrentProcessId() << 12) + (++count & 0xFFF);
+    const qb::ui::UniqueHandle done(
+        ::CreateEventW(nullptr, TRUE, FALSE, (L"qbt.settle." + std::to_wstring(token)).c_str()));
+    const UnhookAtEnd hook{::SetWindowsHookExW(WH_GETMESSAGE, proc, Probe(), thread)};
+    if (!done || !hook.hook || !::PostMessageW(window, marker, 0, static_cast<LPARAM>(token))) return false;
+    return WaitFor([&] { return ::WaitForSingleObject(done.get(), 0) == WAIT_OBJECT_0; }, timeoutMs);
+}
+
+}  // namespace qbt
