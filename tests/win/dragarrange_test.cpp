@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../../panel/Commands.h"
+#include "harness_dpi.h"
 #include "harness_edit.h"
 
 using namespace qbt;
@@ -54,10 +55,15 @@ std::vector<ButtonView> Visible(Panel& panel) {
 
 Hints Shown(Panel& panel) { return HintsOf(Visible(panel)); }
 
-// The cells they stand in, in cell order.
+// The side of a cell on the page: a button's 36 px at 96 DPI, at the page's own DPI.
+int CellSide(HWND page) { return AtDpi(36, DpiOf(page)); }
+
+// The cells they stand in, in cell order (each button sits a pixel or two inside its cell).
 std::vector<int> ShownCells(Panel& panel) {
+    const int side = CellSide(ShownTabPage(panel.Window()));
     std::vector<int> cells;
-    for (const auto& b : Visible(panel)) cells.push_back((b.rect.top - 1) / 36 * 7 + (b.rect.left - 1) / 36);
+    for (const auto& b : Visible(panel))
+        cells.push_back((b.rect.top + side / 2) / side * 7 + (b.rect.left + side / 2) / side);
     return cells;
 }
 
@@ -69,16 +75,14 @@ int TagOf(Panel& panel, const std::wstring& hint) {
 
 // The screen point of a cell's middle on the shown tab page.
 POINT CellPoint(Panel& panel, int cell) {
+    const HWND shown = ShownTabPage(panel.Window());
     RECT page;
-    ::GetWindowRect(ShownTabPage(panel.Window()), &page);
-    return POINT{page.left + (cell % 7) * 36 + 19, page.top + (cell / 7) * 36 + 19};
+    ::GetWindowRect(shown, &page);
+    const int side = CellSide(shown);
+    return POINT{page.left + (cell % 7) * side + side / 2 + 1, page.top + (cell / 7) * side + side / 2 + 1};
 }
 
-POINT TabBarPoint(Panel& panel) {
-    RECT r;
-    ::GetWindowRect(panel.Window(), &r);
-    return POINT{r.left + 120, r.top + 71};
-}
+POINT TabBarPoint(Panel& panel) { return qbt::TabBarPoint(panel.Window(), 120); }
 
 bool DragImageShown(Panel& panel) {
     HWND image = FindProcessWindow(panel.Proc().Pid(), L"TButtonDragImage");
@@ -101,7 +105,9 @@ std::vector<uint32_t> StillPicture(const RECT& r) {
 // window is on the X screen and the press reaches it.
 void PressAndMove(POINT from, POINT to) {
     ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
-    const RECT button{from.x - 20, from.y - 20, from.x + 20, from.y + 20};  // with its frame
+    RECT button{};  // with its frame
+    ASSERT_TRUE(::GetWindowRect(::WindowFromPoint(from), &button));
+    ::InflateRect(&button, 2, 2);
     const std::vector<uint32_t> idle = StillPicture(button);
     ASSERT_TRUE(MovePointerInto(from.x, from.y, [&] { return CaptureScreen(button) != idle ? 1 : 0; }))
         << "the button does not light under the pointer";

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "harness_dpi.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -483,6 +485,25 @@ HWND ShownTabPage(HWND panel) {
     for (HWND page : TabPages(panel))
         if (::IsWindowVisible(page)) return page;
     return nullptr;
+}
+
+HWND TabBar(HWND panel) {
+    std::vector<std::pair<LONG, HWND>> strips;
+    for (HWND w : ChildrenOfClass(panel, L"TPanel", true)) {
+        RECT r;
+        ::GetWindowRect(w, &r);
+        strips.emplace_back(r.top, w);
+    }
+    if (strips.size() != 3) return nullptr;
+    std::sort(strips.begin(), strips.end());
+    return strips[1].second;
+}
+
+POINT TabBarPoint(HWND panel, int x96) {
+    HWND bar = TabBar(panel);
+    RECT r{};
+    if (bar) ::GetWindowRect(bar, &r);
+    return POINT{r.left + AtDpi(x96, DpiOf(bar)), (r.top + r.bottom) / 2};
 }
 
 std::vector<ButtonView> Buttons(HWND page) {

@@ -148,6 +148,12 @@ struct ButtonView {
 HWND ShownTabPage(HWND panel);
 std::vector<HWND> TabPages(HWND panel);
 std::vector<ButtonView> Buttons(HWND page);
+// The tab bar: the strip between the header and the tab pages that names the shown tab
+// (the middle one, from the top, of the panel's own TPanel windows), found at any DPI.
+HWND TabBar(HWND panel);
+// A screen point on the tab bar, x96 pixels from its left at 96 DPI (scaled to the bar's DPI),
+// halfway down.
+POINT TabBarPoint(HWND panel, int x96);
 
 // The first child (at any depth) of the class whose text satisfies the predicate.
 HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text);

@@ -40,6 +40,14 @@ DWORD RunDpi() {
 
 int AtDpi(int px, UINT dpi) { return ::MulDiv(px, static_cast<int>(dpi), 96); }
 
+UINT DpiOf(HWND window) {
+    using Fn = UINT(WINAPI*)(HWND);
+    static const auto forWindow = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = window && forWindow ? forWindow(window) : 0;
+    return dpi ? dpi : 96;
+}
+
 namespace {
 
 class RunAtDpi : public ::testing::Environment {

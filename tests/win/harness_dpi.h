@@ -30,4 +30,7 @@ DWORD RunDpi();
 // A length in pixels at 96 DPI, at this DPI (the system's rounding, MulDiv's).
 int AtDpi(int px, UINT dpi);
 
+// The DPI a window is shown at, as the system gives it (96 without a window).
+UINT DpiOf(HWND window);
+
 }  // namespace qbt
