@@ -55,12 +55,12 @@ std::vector<ButtonView> Visible(Panel& panel) {
 
 Hints Shown(Panel& panel) { return HintsOf(Visible(panel)); }
 
-// The side of a cell on the page: a button's 36 px at 96 DPI, at the page's own DPI.
-int CellSide(HWND page) { return AtDpi(36, DpiOf(page)); }
+// The side of a cell: a button's 36 px at 96 DPI, at the DPI the panel was started with.
+int CellSide() { return AtDpi(36, StartDpi()); }
 
 // The cells they stand in, in cell order (each button sits a pixel or two inside its cell).
 std::vector<int> ShownCells(Panel& panel) {
-    const int side = CellSide(ShownTabPage(panel.Window()));
+    const int side = CellSide();
     std::vector<int> cells;
     for (const auto& b : Visible(panel))
         cells.push_back((b.rect.top + side / 2) / side * 7 + (b.rect.left + side / 2) / side);
@@ -78,7 +78,7 @@ POINT CellPoint(Panel& panel, int cell) {
     const HWND shown = ShownTabPage(panel.Window());
     RECT page;
     ::GetWindowRect(shown, &page);
-    const int side = CellSide(shown);
+    const int side = CellSide();
     return POINT{page.left + (cell % 7) * side + side / 2 + 1, page.top + (cell / 7) * side + side / 2 + 1};
 }
 

@@ -162,34 +162,41 @@ namespace {
 struct WindowQuery {
     DWORD pid;
     const wchar_t* cls;
-    const wchar_t* title;
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+BOOL CALLBACK CollectWindow(HWND w, LPARAM lp) {
     auto* q = reinterpret_cast<WindowQuery*>(lp);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(w, &owner);
-    if (q->pid != 0 && owner != q->pid) return TRUE;
-    wchar_t cls[256];
-    ::GetClassNameW(w, cls, 256);
-    if (q->cls && lstrcmpW(cls, q->cls) != 0) return TRUE;
-    if (q->title && WindowText(w) != q->title) return TRUE;
-    q->found = w;
-    return FALSE;
+    if ((q->pid == 0 || owner == q->pid) && (!q->cls || ClassOf(w) == q->cls)) q->found.push_back(w);
+    return TRUE;
 }
 }  // namespace
 
-HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
-    WindowQuery q{pid, className, title, nullptr};
-    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&q));
+std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className) {
+    WindowQuery q{pid, className, {}};
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&q));
     return q.found;
+}
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
+    for (HWND w : ProcessWindows(pid, className))
+        if (!title || WindowText(w) == title) return w;
+    return nullptr;
 }
 
 HWND WaitForProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitFor([&] { return (found = FindProcessWindow(pid, className, title)) != nullptr; }, timeoutMs);
     return found;
+}
+
+std::string ToUtf8(const std::wstring& s) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string r(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
+    return r;
 }
 
 std::wstring WindowText(HWND window) {
@@ -249,12 +256,6 @@ std::string ShellQuote(const std::string& s) {
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-std::string Utf8(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
 }  // namespace
 
 void Panel::Start(const std::vector<std::wstring>& args) {
@@ -267,8 +268,8 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     } else {
         std::string script = "cd " + ShellQuote(UnixPath(folder_.Path())) + " && exec env";
         for (const auto& [name, value] : shell_->env) script += " " + name + "=" + ShellQuote(value);
-        script += " /usr/lib/wine/wine64 " + ShellQuote(Utf8(exe));
-        for (const auto& a : args) script += " " + ShellQuote(Utf8(a));
+        script += " /usr/lib/wine/wine64 " + ShellQuote(ToUtf8(exe));
+        for (const auto& a : args) script.append(" ").append(ShellQuote(ToUtf8(a)));
         if (!shell_->stderrFile.empty()) script += " 2>>" + ShellQuote(UnixPath(shell_->stderrFile));
         process_ = Process();
         window_ = nullptr;
@@ -452,13 +453,13 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-namespace {
 std::wstring ClassOf(HWND w) {
     wchar_t cls[128] = {};
     ::GetClassNameW(w, cls, 128);
     return cls;
 }
 
+namespace {
 struct ChildQuery {
     HWND parent;
     const wchar_t* cls;
@@ -503,7 +504,7 @@ POINT TabBarPoint(HWND panel, int x96) {
     HWND bar = TabBar(panel);
     RECT r{};
     if (bar) ::GetWindowRect(bar, &r);
-    return POINT{r.left + AtDpi(x96, DpiOf(bar)), (r.top + r.bottom) / 2};
+    return POINT{r.left + AtDpi(x96, StartDpi()), (r.top + r.bottom) / 2};
 }
 
 std::vector<ButtonView> Buttons(HWND page) {
@@ -546,10 +547,11 @@ std::wstring MessageBoxText(HWND box) {
 void CloseMessageBox(HWND box) { ::PostMessageW(box, WM_COMMAND, IDOK, 0); }
 
 std::wstring EditText(HWND control) {
-    wchar_t buf[1024] = {};
+    wchar_t buf[4096] = {};
     DWORD_PTR n = 0;
-    ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &n);
-    return buf;
+    if (!::SendMessageTimeoutW(control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &n))
+        return {};
+    return std::wstring(buf, std::min<size_t>(n, 4095));
 }
 
 namespace {

@@ -59,11 +59,16 @@ private:
 // Input meant for another program is proved handled by settling that program's window.
 bool Settled(HWND window, DWORD timeoutMs = 10000);
 
+// The top-level windows of the process (of every process for pid 0), of the class if given.
+std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className = nullptr);
 // A visible top-level window of the process with the given class (and title, if given).
 HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
 HWND WaitForProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr,
                           DWORD timeoutMs = 15000);
 std::wstring WindowText(HWND window);
+std::wstring ClassOf(HWND window);
+// Text as UTF-8, for messages and Unix command lines.
+std::string ToUtf8(const std::wstring& s);
 
 // A fresh folder under the temporary folder, removed with its content at destruction.
 class TempDir {

@@ -40,12 +40,12 @@ DWORD RunDpi() {
 
 int AtDpi(int px, UINT dpi) { return ::MulDiv(px, static_cast<int>(dpi), 96); }
 
-UINT DpiOf(HWND window) {
-    using Fn = UINT(WINAPI*)(HWND);
-    static const auto forWindow = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT dpi = window && forWindow ? forWindow(window) : 0;
-    return dpi ? dpi : 96;
+UINT StartDpi() {
+    DWORD dpi = 0, size = sizeof(dpi);
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD, nullptr, &dpi,
+                       &size) != ERROR_SUCCESS)
+        return 96;
+    return dpi >= 96 && dpi <= 480 ? dpi : 96;
 }
 
 namespace {

@@ -30,7 +30,10 @@ DWORD RunDpi();
 // A length in pixels at 96 DPI, at this DPI (the system's rounding, MulDiv's).
 int AtDpi(int px, UINT dpi);
 
-// The DPI a window is shown at, as the system gives it (96 without a window).
-UINT DpiOf(HWND window);
+// The display DPI a program started now gets (Wine's LogPixels, 96 when unset): the DPI of
+// the windows of a program started under it. The driver cannot ask a window for it: Wine
+// answers GetDpiForWindow, for another process's per-monitor window, with the DPI that the
+// asking process itself started with.
+UINT StartDpi();
 
 }  // namespace qbt

@@ -14,12 +14,6 @@ namespace qbt {
 
 namespace {
 
-std::wstring ClassOf(HWND w) {
-    wchar_t cls[128] = {};
-    ::GetClassNameW(w, cls, 128);
-    return cls;
-}
-
 struct DescendantQuery {
     std::wstring cls;
     std::vector<HWND> found;
@@ -57,11 +51,7 @@ HWND Descendant(HWND root, const wchar_t* className, const std::wstring& text) {
     return nullptr;
 }
 
-std::wstring ControlText(HWND control) {
-    wchar_t buf[1024] = {};
-    const LRESULT n = ::SendMessageW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf));
-    return std::wstring(buf, n > 0 ? static_cast<size_t>(n) : 0);
-}
+std::wstring ControlText(HWND control) { return EditText(control); }
 
 HWND SettingsPage(HWND settings, const std::wstring& name) { return Descendant(settings, L"TTabSheet", name); }
 

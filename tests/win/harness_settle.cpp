@@ -27,7 +27,8 @@ bool Settled(HWND window, DWORD timeoutMs) {
     static const UINT marker = ::RegisterWindowMessageW(L"qbt.settle");
     static unsigned long count = 0;
     const DWORD thread = window ? ::GetWindowThreadProcessId(window, nullptr) : 0;
-    const auto proc = Probe() ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(::GetProcAddress(Probe(), "SettleProbe"))) : nullptr;
+    const FARPROC exported = Probe() ? ::GetProcAddress(Probe(), "SettleProbe") : nullptr;
+    const auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(exported));
     if (!thread || !proc || !marker) {
         ADD_FAILURE() << "no settle probe for window " << window;
         return false;

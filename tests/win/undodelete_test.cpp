@@ -123,7 +123,7 @@ std::vector<uint32_t> DrawnIcon(HICON icon, int side) {
 // Whether the button on screen shows the icon the test took itself (the panel reads
 // some icons on a worker thread and shows a placeholder until then).
 bool ShowsOwnIcon(const ButtonView& b) {
-    const int side = AtDpi(32, DpiOf(b.window));
+    const int side = AtDpi(32, StartDpi());
     const qb::ui::UniqueIcon icon = OwnIcon(b.hint, side);
     if (!icon) return false;
     const std::vector<uint32_t> want = DrawnIcon(icon.get(), side);
@@ -145,7 +145,7 @@ PageView View(HWND page) {
     }
     RECT r;
     ::GetWindowRect(page, &r);
-    r.bottom = r.top + AtDpi(40, DpiOf(page));  // the row of buttons
+    r.bottom = r.top + AtDpi(40, StartDpi());  // the row of buttons
     std::vector<uint32_t> previous;
     // Drawn with the real icons, and held still.
     v.settled = WaitFor([&] {
