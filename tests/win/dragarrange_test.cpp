@@ -160,11 +160,11 @@ TEST_F(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell
     PressAndMove(CellPoint(panel, 0), CellPoint(panel, 3));
     EXPECT_TRUE(WaitFor([&] { return DragImageShown(panel); })) << "no picture follows the pointer";
     EXPECT_TRUE(WaitFor([&] { return ShownCells(panel) == std::vector<int>{0, 1, 2, 4}; }))
-        << "no gap where it would land";
+        << "no gap where it would land: cells " << ::testing::PrintToString(ShownCells(panel));
     EXPECT_EQ(Shown(panel), (Hints{L"b2", L"b3", L"b4", L"b5"}));
     Release();
     ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"b2", L"b3", L"b4", L"b1", L"b5"}; }))
-        << N(Shown(panel).empty() ? L"" : Shown(panel)[0]);
+        << ::testing::PrintToString(Shown(panel));
     EXPECT_EQ(ShownCells(panel), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(DragImageShown(panel));
     // Each button keeps its item, and so its tag: b1 still opens its own program.

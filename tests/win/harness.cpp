@@ -521,6 +521,13 @@ std::vector<ButtonView> Buttons(HWND page) {
     return out;
 }
 
+void PostDoubleClick(HWND window, int x, int y) {
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text) {
     for (HWND w : ChildrenOfClass(parent, className, false))
         if (text(WindowText(w))) return w;
@@ -554,27 +561,10 @@ std::wstring EditText(HWND control) {
     return std::wstring(buf, std::min<size_t>(n, 4095));
 }
 
-namespace {
-struct MenuQuery {
-    DWORD pid;
-    HWND found;
-};
-BOOL CALLBACK MatchVisibleMenu(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<MenuQuery*>(lp);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == q->pid && ClassOf(w) == L"#32768" && ::IsWindowVisible(w)) {
-        q->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-}  // namespace
-
 HWND VisibleMenu(DWORD pid) {
-    MenuQuery q{pid, nullptr};
-    ::EnumWindows(MatchVisibleMenu, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    for (HWND w : ProcessWindows(pid, L"#32768"))
+        if (::IsWindowVisible(w)) return w;
+    return nullptr;
 }
 
 HWND MenuReady(DWORD pid) {
@@ -679,6 +669,12 @@ ClickCounts ReadClickCounts(HWND target) {
     swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
             &c.middleUp);
     return c;
+}
+
+RECT WindowRect(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
 }
 
 std::string ShowRect(const RECT& r) {

@@ -160,6 +160,10 @@ HWND TabBar(HWND panel);
 // halfway down.
 POINT TabBarPoint(HWND panel, int x96);
 
+// A double click posted to a window at a point of its client area, as the system queues
+// one: press, release, double click, release.
+void PostDoubleClick(HWND window, int x, int y);
+
 // The first child (at any depth) of the class whose text satisfies the predicate.
 HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text);
 
@@ -198,6 +202,8 @@ struct ClickCounts {
 };
 ClickCounts ReadClickCounts(HWND target);
 
+// A window's rectangle on the screen (empty for no window).
+RECT WindowRect(HWND window);
 // A rectangle as "(x, y) w x h", and a window's rectangle in another's client coordinates.
 std::string ShowRect(const RECT& r);
 RECT RectIn(HWND window, HWND reference);

@@ -33,12 +33,6 @@ std::string Settings(bool keepOnTop, const std::vector<std::wstring>& excluded =
     return s;
 }
 
-RECT WindowRect(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
 
 // A program filling the whole screen behind the panel, so every click lands on a
 // window (the bare X root would reach no program at all).

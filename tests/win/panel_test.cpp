@@ -11,12 +11,6 @@ using namespace qbt;
 
 namespace {
 
-RECT WindowRect(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
 // Why the tray would not take an icon: its window (Wine's desktop process owns it) is
 // gone, or that process has ended.
 std::string TrayState() {
