@@ -281,6 +281,7 @@ void Panel::Start(const std::vector<std::wstring>& args) {
         process_ = Process::Attach(pid);
         if (!process_.Running()) ADD_FAILURE() << "the panel started through the shell cannot be followed";
     }
+    thread_ = window_ ? ::GetWindowThreadProcessId(window_, nullptr) : 0;
     // The window exists from the start of its start-up sequence; it is shown at its
     // end, unless a message box of the sequence waits for the user.
     WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
@@ -291,7 +292,7 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     Settle();
 }
 
-bool Panel::Settle() const { return window_ && Settled(window_); }
+bool Panel::Settle() const { return thread_ && SettledThread(thread_); }
 
 DWORD Panel::Close() {
     DWORD code = 0xFFFFFFFF;

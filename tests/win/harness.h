@@ -57,7 +57,10 @@ private:
 // that handling queued in turn. A marker posted to the thread arms a timer there, and the
 // timer's tick, which comes only when nothing else waits, is what answers (settleprobe.cpp).
 // Input meant for another program is proved handled by settling that program's window.
+// False when it did not answer in time, or the thread ended first.
 bool Settled(HWND window, DWORD timeoutMs = 10000);
+// The same for a thread given by its id (a window of it may be gone already).
+bool SettledThread(DWORD thread, DWORD timeoutMs = 10000);
 
 // The top-level windows of the process (of every process for pid 0), of the class if given.
 std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className = nullptr);
@@ -135,6 +138,7 @@ private:
     Process process_;
     HWND window_ = nullptr;
     const ShellLaunch* shell_ = nullptr;
+    DWORD thread_ = 0;  // the window's: settled through it also while the window goes
 };
 
 // Whole files as bytes.

@@ -26,7 +26,9 @@ std::vector<std::wstring> ListedOrder(const std::wstring& folder) {
 std::vector<std::wstring> DismissMessages(Panel& panel, DWORD firstWaitMs = 500) {
     std::vector<std::wstring> texts;
     for (int i = 0; i < 20; ++i) {
-        EXPECT_TRUE(panel.Settle());
+        // At the exit the program ends: then nothing is left to settle.
+        EXPECT_TRUE(panel.Settle() || panel.Proc().WaitExit(5000));
+        if (!panel.Proc().Running()) break;
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }, i ? 500 : firstWaitMs))
             break;
