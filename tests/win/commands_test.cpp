@@ -112,10 +112,7 @@ TEST(Commands, InlineEditorAddsLinksAndRenamesTabs) {
 
     // A double-click on the tab bar opens the editor on the tab's name, in mode 0.
     HWND tabBar = ::GetParent(edit);
-    ::PostMessageW(tabBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 6));
-    ::PostMessageW(tabBar, WM_LBUTTONUP, 0, MAKELPARAM(30, 6));
-    ::PostMessageW(tabBar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(30, 6));
-    ::PostMessageW(tabBar, WM_LBUTTONUP, 0, MAKELPARAM(30, 6));
+    PostDoubleClick(tabBar, 30, 6);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(edit); }));
     EXPECT_EQ(EditText(edit), L"New");
     ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Работа"));

@@ -190,19 +190,6 @@ TEST(Dpi, PanelScalesWithTheDisplay) {
 
 namespace {
 
-std::string Narrow(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
-
-std::wstring ClassOf(HWND w) {
-    wchar_t c[64] = {};
-    ::GetClassNameW(w, c, 64);
-    return c;
-}
-
 // The font a control of the settings window shows its text in, at a DPI: fonts are not
 // readable from another process, so these are the faces the window is laid out in.
 LOGFONTW SettingsFont(HWND control, const std::wstring& productName, int dpi) {
@@ -262,8 +249,8 @@ int CutText(HWND control, const LOGFONTW& lf, int dpi, std::string& what) {
     ::DeleteObject(mine);
     ::DeleteDC(dc);
     std::ostringstream o;
-        o << Narrow(cls) << " \"" << Narrow(text) << "\" needs " << need.right << " x " << need.bottom << ", has "
-          << room << " x " << box.bottom << " (" << Narrow(lf.lfFaceName) << " " << lf.lfHeight << ")";
+        o << ToUtf8(cls) << " \"" << ToUtf8(text) << "\" needs " << need.right << " x " << need.bottom << ", has "
+          << room << " x " << box.bottom << " (" << ToUtf8(lf.lfFaceName) << " " << lf.lfHeight << ")";
     what = o.str();
     return std::max<int>(0, std::max<int>(need.right - room, need.bottom - box.bottom));
 }
@@ -294,7 +281,7 @@ TEST(Dpi, SettingsWindowTextIsNotCut) {
         int checked = 0;
         for (int page = 0; page < 4; ++page) {
             const std::wstring name = SelectSettingsTab(settings, page);
-            SCOPED_TRACE(Narrow(name));
+            SCOPED_TRACE(ToUtf8(name));
             for (const wchar_t* cls : {L"Static", L"Button", L"TLabel3D"})
                 for (HWND c : Descendants(settings, cls)) {
                     if (!::IsWindowVisible(c) || ControlText(c).empty()) continue;
@@ -403,7 +390,7 @@ void ExpectScaled(HWND window, const RECT& client96, const std::map<std::wstring
         // A closed drop-down list is as high as its font makes it.
         if (key.rfind(L"ComboBox|", 0) == 0) want.bottom = want.top + (it->second.bottom - it->second.top);
         EXPECT_TRUE(::EqualRect(&it->second, &want))
-            << what << ": " << Narrow(key) << " at " << ShowRect(it->second) << ", scaled from " << ShowRect(r96) << " "
+            << what << ": " << ToUtf8(key) << " at " << ShowRect(it->second) << ", scaled from " << ShowRect(r96) << " "
             << ShowRect(want);
     }
     EXPECT_GE(compared, 3) << what << ": its controls were found";

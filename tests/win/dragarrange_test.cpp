@@ -7,6 +7,7 @@
 #include <map>
 
 #include "../../panel/Commands.h"
+#include "harness_dpi.h"
 #include "harness_edit.h"
 #include "harness_icons.h"
 
@@ -58,10 +59,15 @@ std::vector<ButtonView> Visible(Panel& panel) {
 
 Hints Shown(Panel& panel) { return HintsOf(Visible(panel)); }
 
-// The cells they stand in, in cell order.
+// The side of a cell: a button's 36 px at 96 DPI, at the DPI the panel was started with.
+int CellSide() { return AtDpi(36, StartDpi()); }
+
+// The cells they stand in, in cell order (each button sits a pixel or two inside its cell).
 std::vector<int> ShownCells(Panel& panel) {
+    const int side = CellSide();
     std::vector<int> cells;
-    for (const auto& b : Visible(panel)) cells.push_back((b.rect.top - 1) / 36 * 7 + (b.rect.left - 1) / 36);
+    for (const auto& b : Visible(panel))
+        cells.push_back((b.rect.top + side / 2) / side * 7 + (b.rect.left + side / 2) / side);
     return cells;
 }
 
@@ -73,16 +79,14 @@ int TagOf(Panel& panel, const std::wstring& hint) {
 
 // The screen point of a cell's middle on the shown tab page.
 POINT CellPoint(Panel& panel, int cell) {
+    const HWND shown = ShownTabPage(panel.Window());
     RECT page;
-    ::GetWindowRect(ShownTabPage(panel.Window()), &page);
-    return POINT{page.left + (cell % 7) * 36 + 19, page.top + (cell / 7) * 36 + 19};
+    ::GetWindowRect(shown, &page);
+    const int side = CellSide();
+    return POINT{page.left + (cell % 7) * side + side / 2 + 1, page.top + (cell / 7) * side + side / 2 + 1};
 }
 
-POINT TabBarPoint(Panel& panel) {
-    RECT r;
-    ::GetWindowRect(panel.Window(), &r);
-    return POINT{r.left + 120, r.top + 71};
-}
+POINT TabBarPoint(Panel& panel) { return qbt::TabBarPoint(panel.Window(), 120); }
 
 bool DragImageShown(Panel& panel) {
     HWND image = FindProcessWindow(panel.Proc().Pid(), L"TButtonDragImage");
@@ -105,7 +109,9 @@ std::vector<uint32_t> StillPicture(const RECT& r) {
 // window is on the X screen and the press reaches it.
 void PressAndMove(POINT from, POINT to) {
     ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
-    const RECT button{from.x - 20, from.y - 20, from.x + 20, from.y + 20};  // with its frame
+    RECT button{};  // with its frame
+    ASSERT_TRUE(::GetWindowRect(::WindowFromPoint(from), &button));
+    ::InflateRect(&button, 2, 2);
     const std::vector<uint32_t> idle = StillPicture(button);
     ASSERT_TRUE(MovePointerInto(from.x, from.y, [&] { return CaptureScreen(button) != idle ? 1 : 0; }))
         << "the button does not light under the pointer";
@@ -160,11 +166,11 @@ TEST_F(DragArrange, ButtonDraggedToAnotherCellMovesThereAndToTheEndOnAnEmptyCell
     PressAndMove(CellPoint(panel, 0), CellPoint(panel, 3));
     EXPECT_TRUE(WaitFor([&] { return DragImageShown(panel); })) << "no picture follows the pointer";
     EXPECT_TRUE(WaitFor([&] { return ShownCells(panel) == std::vector<int>{0, 1, 2, 4}; }))
-        << "no gap where it would land";
+        << "no gap where it would land: cells " << ::testing::PrintToString(ShownCells(panel));
     EXPECT_EQ(Shown(panel), (Hints{L"b2", L"b3", L"b4", L"b5"}));
     Release();
     ASSERT_TRUE(WaitFor([&] { return Shown(panel) == Hints{L"b2", L"b3", L"b4", L"b1", L"b5"}; }))
-        << N(Shown(panel).empty() ? L"" : Shown(panel)[0]);
+        << ::testing::PrintToString(Shown(panel));
     EXPECT_EQ(ShownCells(panel), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(DragImageShown(panel));
     // Each button keeps its item, and so its tag: b1 still opens its own program.
@@ -354,7 +360,7 @@ TEST_F(DragArrange, MovedButtonsShowTheirOwnIconsAndATabDeletedAfterADragComesBa
             const std::wstring hint = L"r" + std::to_wstring(index);
             EXPECT_TRUE(WaitFor([&] {
                 for (const auto& b : Visible(panel)) {
-                    if (b.hint == hint) return ShowsIcon(b.window, icon);
+                    if (b.hint == hint) return ShowsIcon(b.window, icon, 32);
                 }
                 return false;
             })) << N(hint) << " shows the icon of its file";

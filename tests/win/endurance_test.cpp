@@ -67,20 +67,14 @@ BOOL CALLBACK CountChildren(HWND, LPARAM lp) {
     return TRUE;
 }
 
-struct WindowCount {
-    DWORD pid;
-    int count;
-};
-
-BOOL CALLBACK CountTopLevel(HWND w, LPARAM lp) {
-    auto* c = reinterpret_cast<WindowCount*>(lp);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    if (owner == c->pid) {
-        ++c->count;
-        ::EnumChildWindows(w, CountChildren, reinterpret_cast<LPARAM>(&c->count));
+// The process's windows, top-level and children.
+int WindowsOf(DWORD pid) {
+    int count = 0;
+    for (HWND w : ProcessWindows(pid)) {
+        ++count;
+        ::EnumChildWindows(w, CountChildren, reinterpret_cast<LPARAM>(&count));
     }
-    return TRUE;
+    return count;
 }
 
 // USER objects (windows, menus, icons, cursors) of another process as the system counts
@@ -123,11 +117,9 @@ std::ostream& operator<<(std::ostream& out, const Usage& u) {
 }
 
 Usage UsageOf(Panel& panel) {
-    panel.Proc().WaitInputIdle();
+    EXPECT_TRUE(panel.Settle());
     ::Sleep(300);  // lets tooltips, timers and the clock settle
-    WindowCount w{panel.Proc().Pid(), 0};
-    ::EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&w));
-    return {GdiObjects(panel.Proc().Handle()), w.count, UserObjects(panel.Proc().Handle()),
+    return {GdiObjects(panel.Proc().Handle()), WindowsOf(panel.Proc().Pid()), UserObjects(panel.Proc().Handle()),
             PrivateBytes(panel.Proc().Handle())};
 }
 

@@ -45,7 +45,7 @@ TEST(Faults, KilledWhileSavingLeavesTheOldFileOrTheNewOneWhole) {
     // added; its shut-down takes `whole` milliseconds.
     panel.Restart({L"C:\\Tools\\added.exe"});
     ASSERT_TRUE(panel.Window());
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     const ULONGLONG start = ::GetTickCount64();
     ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(panel.Proc().WaitExit(15000));
@@ -64,7 +64,7 @@ TEST(Faults, KilledWhileSavingLeavesTheOldFileOrTheNewOneWhole) {
         WriteBytes(file, original);
         panel.Restart({L"C:\\Tools\\added.exe"});
         ASSERT_TRUE(panel.Window() && ::IsWindowVisible(panel.Window()));
-        panel.Proc().WaitInputIdle();
+        ASSERT_TRUE(panel.Settle());
     };
     // What a kill left: the old file or the new one, whole; a temporary file left
     // beside the old one means the kill came after its creation and before the replace.

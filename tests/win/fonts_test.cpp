@@ -50,13 +50,6 @@ Measure MeasureFace(const wchar_t* face, int pixels, bool bold) {
     return m;
 }
 
-std::string Narrow(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
-
 // Where text drawn black on white at (0, 0) puts its first ink: the leftmost column and
 // the topmost row that are not white.
 POINT InkOrigin(const std::wstring& text, const wchar_t* face, int pixels) {
@@ -108,7 +101,7 @@ TEST(WindowFonts, WindowsFacesHaveMetricCompatibleFonts) {
     for (const auto& f : faces) {
         for (const int pixels : {9, 11, 13, 16}) {
             for (const bool bold : {false, true}) {
-                SCOPED_TRACE(Narrow(f.windows) + " " + std::to_string(pixels) + " px" + (bold ? " bold" : ""));
+                SCOPED_TRACE(ToUtf8(f.windows) + " " + std::to_string(pixels) + " px" + (bold ? " bold" : ""));
                 const Measure windows = MeasureFace(f.windows, pixels, bold);
                 const Measure twin = MeasureFace(f.metricTwin, pixels, bold);
                 EXPECT_EQ(windows.face, f.windows) << "found under its own name, not a fallback";
@@ -154,7 +147,7 @@ TEST(WindowFonts, AlarmGridTextStartsAtTheCellEdge) {
     const int rights[] = {129, 249, width};
     for (int c = 0; c < 3; ++c) {
         const std::wstring& text = rows[0][static_cast<size_t>(c + 1)];
-        SCOPED_TRACE("column " + std::to_string(c + 1) + ": " + Narrow(text));
+        SCOPED_TRACE("column " + std::to_string(c + 1) + ": " + ToUtf8(text));
         ASSERT_FALSE(text.empty());
         const uint32_t background = px[static_cast<size_t>(lefts[c])] & 0xFFFFFF;
         POINT ink{width, 15};

@@ -18,13 +18,6 @@ using namespace qbt;
 
 namespace {
 
-std::string Narrow(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
-
 
 
 RECT ClientOf(HWND window) {
@@ -64,13 +57,7 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
-std::wstring ClassOf(HWND w) {
-    wchar_t cls[128] = {};
-    ::GetClassNameW(w, cls, 128);
-    return cls;
-}
-
-std::string Describe(HWND w) { return Narrow(ClassOf(w) + L" \"" + WindowText(w) + L"\""); }
+std::string Describe(HWND w) { return ToUtf8(ClassOf(w) + L" \"" + WindowText(w) + L"\""); }
 
 // The visible direct children of a window.
 std::vector<HWND> VisibleChildren(HWND parent) {
@@ -218,7 +205,9 @@ TEST(Geometry, HotSpotActsOnItsWholeSquareAndNotBeyond) {
             ASSERT_EQ(Xdotool("mousemove 1010 10 click 1"), 0);
             ASSERT_TRUE(WaitFor([&] { return VisibleMenu(pid) == nullptr; }));
         } else {
-            EXPECT_FALSE(WaitFor([&] { return VisibleMenu(pid) != nullptr; }, 1500)) << "(" << p.x << ", " << p.y << ")";
+            // A menu the click opens is up before the panel takes its next message.
+            ASSERT_TRUE(panel.Settle());
+            EXPECT_EQ(VisibleMenu(pid), nullptr) << "(" << p.x << ", " << p.y << ")";
             if (VisibleMenu(pid)) {
                 ASSERT_EQ(Xdotool("mousemove 1010 10 click 1"), 0);
                 ASSERT_TRUE(WaitFor([&] { return VisibleMenu(pid) == nullptr; }));
@@ -318,7 +307,7 @@ TEST(Geometry, SettingsWindowAndItsPages) {
     CheckRects(settings, {0, 0}, {{"title strip Panel2", strip, 0, 0, 414, 15}});
     const RECT stripRect = RectIn(strip, settings);
     for (const wchar_t* t : {L"Настройки", L"Свернуть"})
-        EXPECT_TRUE(Inside(RectIn(Label(settings, t), settings), stripRect)) << Narrow(t) << " on the title strip";
+        EXPECT_TRUE(Inside(RectIn(Label(settings, t), settings), stripRect)) << ToUtf8(t) << " on the title strip";
 
     // The page control under the strip, the two links under it, all inside the window.
     const auto tabs = Descendants(settings, WC_TABCONTROLW);
@@ -328,8 +317,8 @@ TEST(Geometry, SettingsWindowAndItsPages) {
     EXPECT_TRUE(Inside(pages, client)) << ShowRect(pages);
     for (const wchar_t* t : {L"Сохранить", L"Закрыть"}) {
         const RECT l = RectIn(Label(settings, t), settings);
-        EXPECT_GE(l.top, pages.bottom) << Narrow(t) << " at " << ShowRect(l);
-        EXPECT_TRUE(Inside(l, client)) << Narrow(t) << " at " << ShowRect(l);
+        EXPECT_GE(l.top, pages.bottom) << ToUtf8(t) << " at " << ShowRect(l);
+        EXPECT_TRUE(Inside(l, client)) << ToUtf8(t) << " at " << ShowRect(l);
     }
     EXPECT_LT(RectIn(Label(settings, L"Сохранить"), settings).right, RectIn(Label(settings, L"Закрыть"), settings).left);
 
@@ -345,17 +334,18 @@ TEST(Geometry, SettingsWindowAndItsPages) {
         display.top += 15;
         ::InflateRect(&display, -1, -1);
         const RECT pr = RectIn(page, settings);
-        EXPECT_TRUE(Inside(pr, display)) << Narrow(names[i]) << " at " << ShowRect(pr) << ", page control " << ShowRect(pages);
-        CheckTidy(page, Narrow(names[i]));
+        EXPECT_TRUE(Inside(pr, display))
+            << ToUtf8(names[i]) << " at " << ShowRect(pr) << ", page control " << ShowRect(pages);
+        CheckTidy(page, ToUtf8(names[i]));
     }
     // The plug-in list draws 13-pixel lines; the program list's lines hold a 16 x 16 icon
     // one pixel below their top, so they are taller.
     for (const auto& [name, fits] : {std::pair{L"Программы", +[](LRESULT h) { return h >= 18; }},
                                      std::pair{L"Плагины", +[](LRESULT h) { return h == 13; }}}) {
         const auto lists = Descendants(SettingsPage(settings, name), L"ListBox");
-        ASSERT_EQ(lists.size(), 1u) << Narrow(name);
+        ASSERT_EQ(lists.size(), 1u) << ToUtf8(name);
         const LRESULT height = ::SendMessageW(lists[0], LB_GETITEMHEIGHT, 0, 0);
-        EXPECT_TRUE(fits(height)) << Narrow(name) << ": lines " << height << " high";
+        EXPECT_TRUE(fits(height)) << ToUtf8(name) << ": lines " << height << " high";
     }
     PostClick(Label(settings, L"Закрыть"));
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(settings); }));

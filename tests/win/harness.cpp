@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "harness_dpi.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +108,11 @@ bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
     }
 }
 
+void WaitPast(ULONGLONG since, DWORD ruleMs) {
+    const ULONGLONG end = since + static_cast<ULONGLONG>(ruleMs) * WaitScale();
+    WaitFor([&] { return ::GetTickCount64() > end; }, ruleMs + 1000);
+}
+
 Process::~Process() { Terminate(); }
 
 Process Process::Start(const std::wstring& commandLine, const std::wstring& folder) {
@@ -143,10 +150,6 @@ bool Process::WaitExit(DWORD timeoutMs, DWORD* exitCode) const {
     return ended;
 }
 
-bool Process::WaitInputIdle(DWORD timeoutMs) const {
-    return process_ && ::WaitForInputIdle(process_.get(), timeoutMs * WaitScale()) == 0;
-}
-
 void Process::Terminate() {
     if (Running()) {
         ::TerminateProcess(process_.get(), 255);
@@ -159,34 +162,41 @@ namespace {
 struct WindowQuery {
     DWORD pid;
     const wchar_t* cls;
-    const wchar_t* title;
-    HWND found;
+    std::vector<HWND> found;
 };
 
-BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+BOOL CALLBACK CollectWindow(HWND w, LPARAM lp) {
     auto* q = reinterpret_cast<WindowQuery*>(lp);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(w, &owner);
-    if (q->pid != 0 && owner != q->pid) return TRUE;
-    wchar_t cls[256];
-    ::GetClassNameW(w, cls, 256);
-    if (q->cls && lstrcmpW(cls, q->cls) != 0) return TRUE;
-    if (q->title && WindowText(w) != q->title) return TRUE;
-    q->found = w;
-    return FALSE;
+    if ((q->pid == 0 || owner == q->pid) && (!q->cls || ClassOf(w) == q->cls)) q->found.push_back(w);
+    return TRUE;
 }
 }  // namespace
 
-HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
-    WindowQuery q{pid, className, title, nullptr};
-    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&q));
+std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className) {
+    WindowQuery q{pid, className, {}};
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&q));
     return q.found;
+}
+
+HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
+    for (HWND w : ProcessWindows(pid, className))
+        if (!title || WindowText(w) == title) return w;
+    return nullptr;
 }
 
 HWND WaitForProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitFor([&] { return (found = FindProcessWindow(pid, className, title)) != nullptr; }, timeoutMs);
     return found;
+}
+
+std::string ToUtf8(const std::wstring& s) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string r(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
+    return r;
 }
 
 std::wstring WindowText(HWND window) {
@@ -246,12 +256,6 @@ std::string ShellQuote(const std::string& s) {
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-std::string Utf8(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
 }  // namespace
 
 void Panel::Start(const std::vector<std::wstring>& args) {
@@ -264,8 +268,8 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     } else {
         std::string script = "cd " + ShellQuote(UnixPath(folder_.Path())) + " && exec env";
         for (const auto& [name, value] : shell_->env) script += " " + name + "=" + ShellQuote(value);
-        script += " /usr/lib/wine/wine64 " + ShellQuote(Utf8(exe));
-        for (const auto& a : args) script += " " + ShellQuote(Utf8(a));
+        script += " /usr/lib/wine/wine64 " + ShellQuote(ToUtf8(exe));
+        for (const auto& a : args) script.append(" ").append(ShellQuote(ToUtf8(a)));
         if (!shell_->stderrFile.empty()) script += " 2>>" + ShellQuote(UnixPath(shell_->stderrFile));
         process_ = Process();
         window_ = nullptr;
@@ -277,6 +281,7 @@ void Panel::Start(const std::vector<std::wstring>& args) {
         process_ = Process::Attach(pid);
         if (!process_.Running()) ADD_FAILURE() << "the panel started through the shell cannot be followed";
     }
+    thread_ = window_ ? ::GetWindowThreadProcessId(window_, nullptr) : 0;
     // The window exists from the start of its start-up sequence; it is shown at its
     // end, unless a message box of the sequence waits for the user.
     WaitFor([&] { return ::IsWindowVisible(window_) || FindMessageBox(process_.Pid()); }, 15000);
@@ -287,11 +292,7 @@ void Panel::Start(const std::vector<std::wstring>& args) {
     Settle();
 }
 
-bool Panel::Settle() const {
-    DWORD_PTR answer = 0;
-    return window_ &&
-           ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000 * WaitScale(), &answer) != 0;
-}
+bool Panel::Settle() const { return thread_ && SettledThread(thread_); }
 
 DWORD Panel::Close() {
     DWORD code = 0xFFFFFFFF;
@@ -453,13 +454,13 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-namespace {
 std::wstring ClassOf(HWND w) {
     wchar_t cls[128] = {};
     ::GetClassNameW(w, cls, 128);
     return cls;
 }
 
+namespace {
 struct ChildQuery {
     HWND parent;
     const wchar_t* cls;
@@ -488,6 +489,25 @@ HWND ShownTabPage(HWND panel) {
     return nullptr;
 }
 
+HWND TabBar(HWND panel) {
+    std::vector<std::pair<LONG, HWND>> strips;
+    for (HWND w : ChildrenOfClass(panel, L"TPanel", true)) {
+        RECT r;
+        ::GetWindowRect(w, &r);
+        strips.emplace_back(r.top, w);
+    }
+    if (strips.size() != 3) return nullptr;
+    std::sort(strips.begin(), strips.end());
+    return strips[1].second;
+}
+
+POINT TabBarPoint(HWND panel, int x96) {
+    HWND bar = TabBar(panel);
+    RECT r{};
+    if (bar) ::GetWindowRect(bar, &r);
+    return POINT{r.left + AtDpi(x96, StartDpi()), (r.top + r.bottom) / 2};
+}
+
 std::vector<ButtonView> Buttons(HWND page) {
     std::vector<ButtonView> out;
     for (HWND b : ChildrenOfClass(page, L"TMySpeedButton", true)) {
@@ -500,6 +520,13 @@ std::vector<ButtonView> Buttons(HWND page) {
         return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
     });
     return out;
+}
+
+void PostDoubleClick(HWND window, int x, int y) {
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text) {
@@ -528,33 +555,17 @@ std::wstring MessageBoxText(HWND box) {
 void CloseMessageBox(HWND box) { ::PostMessageW(box, WM_COMMAND, IDOK, 0); }
 
 std::wstring EditText(HWND control) {
-    wchar_t buf[1024] = {};
+    wchar_t buf[4096] = {};
     DWORD_PTR n = 0;
-    ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &n);
-    return buf;
+    if (!::SendMessageTimeoutW(control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &n))
+        return {};
+    return std::wstring(buf, std::min<size_t>(n, 4095));
 }
-
-namespace {
-struct MenuQuery {
-    DWORD pid;
-    HWND found;
-};
-BOOL CALLBACK MatchVisibleMenu(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<MenuQuery*>(lp);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == q->pid && ClassOf(w) == L"#32768" && ::IsWindowVisible(w)) {
-        q->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-}  // namespace
 
 HWND VisibleMenu(DWORD pid) {
-    MenuQuery q{pid, nullptr};
-    ::EnumWindows(MatchVisibleMenu, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    for (HWND w : ProcessWindows(pid, L"#32768"))
+        if (::IsWindowVisible(w)) return w;
+    return nullptr;
 }
 
 HWND MenuReady(DWORD pid) {
@@ -659,6 +670,12 @@ ClickCounts ReadClickCounts(HWND target) {
     swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d U=%d", &c.left, &c.middle, &c.right, &c.moves,
             &c.middleUp);
     return c;
+}
+
+RECT WindowRect(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
 }
 
 std::string ShowRect(const RECT& r) {

@@ -25,6 +25,11 @@ DWORD WaitScale();
 bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = 10000);
 void PumpMessages();
 
+// For a check that something did not happen: waits until a rule's own time (the hold of
+// the middle button, say) has passed since `since` (GetTickCount64 before the act),
+// stretched by the run's wait scale like every other wait.
+void WaitPast(ULONGLONG since, DWORD ruleMs);
+
 // A started process, terminated at destruction if still running.
 class Process {
 public:
@@ -38,8 +43,6 @@ public:
     bool Running() const;
     bool WaitExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
     void Terminate();
-    // Waits until the program waits for input; the bound stretched by the run's wait scale.
-    bool WaitInputIdle(DWORD timeoutMs = 5000) const;
     DWORD Pid() const { return pid_; }
     HANDLE Handle() const { return process_.get(); }
 
@@ -48,11 +51,27 @@ private:
     DWORD pid_ = 0;
 };
 
+// The settle barrier: waits until the UI thread of the window has handled everything
+// queued for it before the call: messages sent and posted to any of its windows, the input
+// the display server had given it (a click by xdotool that landed there), and whatever
+// that handling queued in turn. A marker posted to the thread arms a timer there, and the
+// timer's tick, which comes only when nothing else waits, is what answers (settleprobe.cpp).
+// Input meant for another program is proved handled by settling that program's window.
+// False when it did not answer in time, or the thread ended first.
+bool Settled(HWND window, DWORD timeoutMs = 10000);
+// The same for a thread given by its id (a window of it may be gone already).
+bool SettledThread(DWORD thread, DWORD timeoutMs = 10000);
+
+// The top-level windows of the process (of every process for pid 0), of the class if given.
+std::vector<HWND> ProcessWindows(DWORD pid, const wchar_t* className = nullptr);
 // A visible top-level window of the process with the given class (and title, if given).
 HWND FindProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
 HWND WaitForProcessWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr,
                           DWORD timeoutMs = 15000);
 std::wstring WindowText(HWND window);
+std::wstring ClassOf(HWND window);
+// Text as UTF-8, for messages and Unix command lines.
+std::string ToUtf8(const std::wstring& s);
 
 // A fresh folder under the temporary folder, removed with its content at destruction.
 class TempDir {
@@ -108,7 +127,7 @@ public:
     Process& Proc() { return process_; }
     // Ends the program as a user would (WM_CLOSE) and returns its exit code.
     DWORD Close();
-    // Waits until the panel has handled every message sent to it before this call.
+    // Waits until the panel has handled everything queued for it before this call (Settled).
     bool Settle() const;
     // Starts the program again in the same folder (after Close).
     void Restart(const std::vector<std::wstring>& args = {});
@@ -119,6 +138,7 @@ private:
     Process process_;
     HWND window_ = nullptr;
     const ShellLaunch* shell_ = nullptr;
+    DWORD thread_ = 0;  // the window's: settled through it also while the window goes
 };
 
 // Whole files as bytes.
@@ -137,6 +157,16 @@ struct ButtonView {
 HWND ShownTabPage(HWND panel);
 std::vector<HWND> TabPages(HWND panel);
 std::vector<ButtonView> Buttons(HWND page);
+// The tab bar: the strip between the header and the tab pages that names the shown tab
+// (the middle one, from the top, of the panel's own TPanel windows), found at any DPI.
+HWND TabBar(HWND panel);
+// A screen point on the tab bar, x96 pixels from its left at 96 DPI (scaled to the bar's DPI),
+// halfway down.
+POINT TabBarPoint(HWND panel, int x96);
+
+// A double click posted to a window at a point of its client area, as the system queues
+// one: press, release, double click, release.
+void PostDoubleClick(HWND window, int x, int y);
 
 // The first child (at any depth) of the class whose text satisfies the predicate.
 HWND FindChild(HWND parent, const wchar_t* className, const std::function<bool(const std::wstring&)>& text);
@@ -176,6 +206,8 @@ struct ClickCounts {
 };
 ClickCounts ReadClickCounts(HWND target);
 
+// A window's rectangle on the screen (empty for no window).
+RECT WindowRect(HWND window);
 // A rectangle as "(x, y) w x h", and a window's rectangle in another's client coordinates.
 std::string ShowRect(const RECT& r);
 RECT RectIn(HWND window, HWND reference);

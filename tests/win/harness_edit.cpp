@@ -45,50 +45,17 @@ BOOL CALLBACK MatchId(HWND w, LPARAM lp) {
     return TRUE;
 }
 
-struct DialogQuery {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchFolderBrowser(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<DialogQuery*>(lp);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    wchar_t cls[64] = {};
-    ::GetClassNameW(w, cls, 64);
-    if (owner == q->pid && lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(w) &&
-        ::FindWindowExW(w, nullptr, L"SysTreeView32", nullptr)) {
-        q->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK MatchBox(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<DialogQuery*>(lp);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    wchar_t cls[64] = {};
-    ::GetClassNameW(w, cls, 64);
-    if (owner == q->pid && lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(w) && !ControlById(w, 1148) &&
-        !MessageBoxText(w).empty()) {
-        q->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK MatchOpenDialog(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<DialogQuery*>(lp);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    wchar_t cls[64] = {};
-    ::GetClassNameW(w, cls, 64);
-    if (owner == q->pid && lstrcmpW(cls, L"#32770") == 0 && ::IsWindowVisible(w) && ControlById(w, 1148)) {
-        q->found = w;
-        return FALSE;
-    }
-    return TRUE;
+// The first shown dialog (#32770) of the process that is of the kind asked for.
+HWND WaitForDialog(DWORD pid, const std::function<bool(HWND)>& kind, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND w : ProcessWindows(pid, L"#32770"))
+                if (::IsWindowVisible(w) && kind(w)) return (found = w) != nullptr;
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 }  // namespace
@@ -173,13 +140,7 @@ HWND ControlById(HWND root, int id) {
     return q.found;
 }
 
-std::wstring GetText(HWND control) {
-    wchar_t buf[4096] = {};
-    DWORD_PTR n = 0;
-    if (!::SendMessageTimeoutW(control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 5000, &n))
-        return {};
-    return std::wstring(buf, std::min<size_t>(n, 4095));
-}
+std::wstring GetText(HWND control) { return EditText(control); }
 
 void SetText(HWND control, const std::wstring& text) {
     ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -199,15 +160,7 @@ void PostMouseClick(HWND window, int x, int y) {
 }
 
 HWND WaitForBox(DWORD pid, DWORD timeoutMs) {
-    DialogQuery q{pid, nullptr};
-    WaitFor(
-        [&] {
-            q.found = nullptr;
-            ::EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&q));
-            return q.found != nullptr;
-        },
-        timeoutMs);
-    return q.found;
+    return WaitForDialog(pid, [](HWND w) { return !ControlById(w, 1148) && !MessageBoxText(w).empty(); }, timeoutMs);
 }
 
 std::wstring TakeBox(DWORD pid, DWORD timeoutMs) {
@@ -220,15 +173,7 @@ std::wstring TakeBox(DWORD pid, DWORD timeoutMs) {
 }
 
 HWND WaitForOpenDialog(DWORD pid, DWORD timeoutMs) {
-    DialogQuery q{pid, nullptr};
-    WaitFor(
-        [&] {
-            q.found = nullptr;
-            ::EnumWindows(MatchOpenDialog, reinterpret_cast<LPARAM>(&q));
-            return q.found != nullptr;
-        },
-        timeoutMs);
-    return q.found;
+    return WaitForDialog(pid, [](HWND w) { return ControlById(w, 1148) != nullptr; }, timeoutMs);
 }
 
 void AcceptOpenDialog(HWND dialog, const std::wstring& file) {
@@ -243,15 +188,8 @@ void AcceptOpenDialog(HWND dialog, const std::wstring& file) {
 }
 
 HWND WaitForFolderBrowser(DWORD pid, DWORD timeoutMs) {
-    DialogQuery q{pid, nullptr};
-    WaitFor(
-        [&] {
-            q.found = nullptr;
-            ::EnumWindows(MatchFolderBrowser, reinterpret_cast<LPARAM>(&q));
-            return q.found != nullptr;
-        },
-        timeoutMs);
-    return q.found;
+    const auto tree = [](HWND w) { return ::FindWindowExW(w, nullptr, L"SysTreeView32", nullptr) != nullptr; };
+    return WaitForDialog(pid, tree, timeoutMs);
 }
 
 void SettleFolderTimes(std::wstring folder) {

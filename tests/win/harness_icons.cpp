@@ -5,15 +5,7 @@
 
 namespace qbt {
 
-std::vector<uint32_t> DrawnIcon(HICON icon, int& side) {
-    side = 32;
-    ICONINFO ii{};
-    if (::GetIconInfo(icon, &ii)) {
-        BITMAP bm{};
-        if (::GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm)) side = bm.bmWidth;
-        if (ii.hbmColor) ::DeleteObject(ii.hbmColor);
-        if (ii.hbmMask) ::DeleteObject(ii.hbmMask);
-    }
+std::vector<uint32_t> DrawnIcon(HICON icon, int side) {
     BITMAPINFO bi = TopDownDib(side, side);
     void* bits = nullptr;
     qb::ui::UniqueDC dc(::CreateCompatibleDC(nullptr));
@@ -30,9 +22,8 @@ std::vector<uint32_t> DrawnIcon(HICON icon, int& side) {
     return pixels;
 }
 
-bool ShowsIcon(HWND button, HICON icon) {
+bool ShowsIcon(HWND button, HICON icon, int side) {
     if (!icon) return false;
-    int side = 0;
     const std::vector<uint32_t> want = DrawnIcon(icon, side);
     RECT r;
     ::GetWindowRect(button, &r);

@@ -8,10 +8,10 @@
 
 namespace qbt {
 
-// The pixels an icon covers when drawn at its own size on white (0x00RRGGBB); its side.
-std::vector<uint32_t> DrawnIcon(HICON icon, int& side);
-// Whether the button on screen shows exactly this icon, centred in it.
-bool ShowsIcon(HWND button, HICON icon);
+// The pixels an icon covers when drawn as a button draws it, side x side on white (0x00RRGGBB).
+std::vector<uint32_t> DrawnIcon(HICON icon, int side);
+// Whether the button on screen shows exactly this icon, drawn side x side and centred in it.
+bool ShowsIcon(HWND button, HICON icon, int side);
 // The picture inside a button's frame as the screen shows it.
 std::vector<uint32_t> ButtonPicture(HWND button);
 

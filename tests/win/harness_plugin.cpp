@@ -63,12 +63,6 @@ bool PluginHost::WaitLogLine(const std::string& line, DWORD timeoutMs) const {
 }
 
 namespace {
-std::wstring ClassOf(HWND w) {
-    wchar_t cls[128] = {};
-    ::GetClassNameW(w, cls, 128);
-    return cls;
-}
-
 struct Collect {
     HWND parent;
     std::vector<HWND> found;
@@ -436,6 +430,15 @@ std::vector<std::string> FixtureLog(const TempDir& dir, const std::wstring& name
     return lines;
 }
 
+std::string StartLine(HWND panel, int index) {
+    return "StartPlugin " + std::to_string(HandleToULong(::GetWindow(panel, GW_OWNER))) + " " +
+           std::to_string(HandleToULong(panel)) + " " + std::to_string(index);
+}
+
+bool Has(const std::vector<std::string>& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
 std::vector<uint32_t> ScreenArea(const RECT& r) {
     if (r.right <= r.left || r.bottom <= r.top) return {};
     std::vector<uint32_t> pixels = CaptureScreen(r);
@@ -443,27 +446,11 @@ std::vector<uint32_t> ScreenArea(const RECT& r) {
     return pixels;
 }
 
-namespace {
-
-struct MenuQuery {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectMenu(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<MenuQuery*>(lp);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == q->pid && ::IsWindowVisible(w) && ClassOf(w) == L"#32768") q->found.push_back(w);
-    return TRUE;
-}
-
-}  // namespace
-
 std::vector<HWND> VisibleMenus(DWORD pid) {
-    MenuQuery q{pid, {}};
-    ::EnumWindows(CollectMenu, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    std::vector<HWND> shown;
+    for (HWND w : ProcessWindows(pid, L"#32768"))
+        if (::IsWindowVisible(w)) shown.push_back(w);
+    return shown;
 }
 
 }  // namespace qbt

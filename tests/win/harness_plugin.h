@@ -95,6 +95,11 @@ std::wstring FixturesDir();
 void PutFixturePlugins(const TempDir& dir, const std::vector<std::pair<std::wstring, std::wstring>>& plugins);
 // The calls that the plug-in of this name recorded, in order.
 std::vector<std::string> FixtureLog(const TempDir& dir, const std::wstring& name);
+// The line a fixture records for StartPlugin as the panel calls it: the panel's owner and
+// the panel (its two windows) and the plug-in's index.
+std::string StartLine(HWND panel, int index);
+// Whether a recorded log has the line.
+bool Has(const std::vector<std::string>& log, const std::string& line);
 
 // Screen pixels of a rectangle, row by row, as 0x00RRGGBB.
 std::vector<uint32_t> ScreenArea(const RECT& r);

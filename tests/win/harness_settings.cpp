@@ -14,12 +14,6 @@ namespace qbt {
 
 namespace {
 
-std::wstring ClassOf(HWND w) {
-    wchar_t cls[128] = {};
-    ::GetClassNameW(w, cls, 128);
-    return cls;
-}
-
 struct DescendantQuery {
     std::wstring cls;
     std::vector<HWND> found;
@@ -57,11 +51,7 @@ HWND Descendant(HWND root, const wchar_t* className, const std::wstring& text) {
     return nullptr;
 }
 
-std::wstring ControlText(HWND control) {
-    wchar_t buf[1024] = {};
-    const LRESULT n = ::SendMessageW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf));
-    return std::wstring(buf, n > 0 ? static_cast<size_t>(n) : 0);
-}
+std::wstring ControlText(HWND control) { return EditText(control); }
 
 HWND SettingsPage(HWND settings, const std::wstring& name) { return Descendant(settings, L"TTabSheet", name); }
 
@@ -271,34 +261,13 @@ bool AcceptFileDialog(HWND dialog, const std::wstring& path) {
     return WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); });
 }
 
-namespace {
-
-struct PanelQuery {
-    DWORD notPid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOtherPanel(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<PanelQuery*>(lp);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == q->notPid || ClassOf(w) != L"TfrmMain" || WindowText(w) != L"Quillbank 2 beta") return TRUE;
-    q->found = w;
-    return FALSE;
-}
-
-int CountOf(HWND target, const wchar_t* which) {
-    int l = -1, m = -1, r = -1, v = -1;
-    swscanf(WindowText(target).c_str(), L"clicks L=%d M=%d R=%d V=%d", &l, &m, &r, &v);
-    return which[0] == L'M' ? m : v;
-}
-
-}  // namespace
-
 HWND OtherPanelWindow(DWORD notPid) {
-    PanelQuery q{notPid, nullptr};
-    ::EnumWindows(MatchOtherPanel, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    for (HWND w : ProcessWindows(0, L"TfrmMain")) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        if (pid != notPid && WindowText(w) == L"Quillbank 2 beta") return w;
+    }
+    return nullptr;
 }
 
 ClickTarget::ClickTarget(int x, int y, int width, int height) {
@@ -308,10 +277,10 @@ ClickTarget::ClickTarget(int x, int y, int width, int height) {
     window_ = WaitForProcessWindow(process_.Pid(), L"QbClickTarget");
 }
 
-int ClickTarget::Middle() const { return CountOf(window_, L"M"); }
+int ClickTarget::Middle() const { return ReadClickCounts(window_).middle; }
 
 bool ClickTarget::MiddleClick(int x, int y) {
-    if (!MovePointerInto(x, y, [&] { return CountOf(window_, L"V"); })) return false;
+    if (!MovePointerInto(x, y, [&] { return ReadClickCounts(window_).moves; })) return false;
     const int before = Middle();
     if (Xdotool("click 2") != 0) return false;
     return WaitFor([&] { return Middle() > before; });

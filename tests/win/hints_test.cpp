@@ -12,31 +12,12 @@ namespace {
 
 const char kPluginList[] = "Plugins For Quillbank\r\nqborganizer.dll\r\n\xC1\xF3\xE4\xE8\xEB\xFC\xED\xE8\xEA 1.0\r\n";
 
-struct TipQuery {
-    DWORD pid;
-    std::vector<std::wstring> texts;
-};
-
-BOOL CALLBACK CollectTip(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<TipQuery*>(lp);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    wchar_t cls[64] = {};
-    ::GetClassNameW(w, cls, 64);
-    if (owner == q->pid && ::IsWindowVisible(w) && std::wstring(cls) == L"tooltips_class32") {
-        wchar_t text[256] = {};
-        DWORD_PTR n = 0;
-        if (::SendMessageTimeoutW(w, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &n))
-            q->texts.emplace_back(text, n);
-    }
-    return TRUE;
-}
-
 // The texts of the process's shown tooltips, as the tooltips themselves answer them.
 std::vector<std::wstring> ShownTips(DWORD pid) {
-    TipQuery q{pid, {}};
-    ::EnumWindows(CollectTip, reinterpret_cast<LPARAM>(&q));
-    return q.texts;
+    std::vector<std::wstring> texts;
+    for (HWND w : ProcessWindows(pid, L"tooltips_class32"))
+        if (::IsWindowVisible(w)) texts.push_back(EditText(w));
+    return texts;
 }
 
 std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }

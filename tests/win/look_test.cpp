@@ -91,8 +91,7 @@ protected:
         RECT r{};
         ASSERT_TRUE(window && ::GetWindowRect(window, &r)) << Narrow(name);
         // Once the program answers, everything it shows is painted now rather than later.
-        DWORD_PTR answer = 0;
-        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+        Settled(window);
         ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         const auto pixels = SaveScreenPng(r, folder_ + L"\\" + name + L".png");
         EXPECT_FALSE(pixels.empty()) << Narrow(name);

@@ -33,12 +33,6 @@ std::string Settings(bool keepOnTop, const std::vector<std::wstring>& excluded =
     return s;
 }
 
-RECT WindowRect(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
 
 // A program filling the whole screen behind the panel, so every click lands on a
 // window (the bare X root would reach no program at all).
@@ -47,18 +41,14 @@ struct Backdrop {
         proc = Process::Start(Quote(TestBinDir() + L"\\clicktarget.exe") + L" --at 0 0 --size 1024 768");
         window = WaitForProcessWindow(proc.Pid(), L"QbClickTarget");
     }
-    // Clicks a button at a point and waits until the backdrop has the press, or, over
-    // the panel, until the panel has handled what the hook sent for it.
+    // Clicks a button at a point and waits until the backdrop has handled its input: a
+    // press it got has been through the hook, which the panel answered. (Over the panel,
+    // the panel's own settle proves it handled the press.)
     void Click(int x, int y, int button = 2) {
-        const ClickCounts before = ReadClickCounts(window);
         ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
                           std::to_string(button)),
                   0);
-        WaitFor([&] {
-            const ClickCounts now = ReadClickCounts(window);
-            return button == 1 ? now.left > before.left : button == 2 ? now.middle > before.middle
-                                                                      : now.right > before.right;
-        }, 3000);
+        EXPECT_TRUE(Settled(window)) << "the backdrop did not settle";
     }
     Process proc;
     HWND window = nullptr;
@@ -95,7 +85,7 @@ protected:
     }
     bool Visible() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
     // Waits until the panel has handled everything queued for it.
-    void Settle() { panel->Proc().WaitInputIdle(); }
+    void Settle() { EXPECT_TRUE(panel->Settle()) << "the panel did not settle"; }
 
     Backdrop backdrop;
     std::unique_ptr<Panel> panel;

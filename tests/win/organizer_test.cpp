@@ -417,7 +417,8 @@ TEST(OrganizerList, PopupEnablesChangeAndDeleteOnlyOverAnAlarm) {
     ASSERT_TRUE(menu);
     ASSERT_TRUE(choose(menu, 2));
     ASSERT_TRUE(choose(menu, 1));
-    EXPECT_FALSE(WaitFor([&] { return closed(menu); }, 500)) << "a disabled item does not close the menu";
+    ASSERT_TRUE(Settled(menu));
+    EXPECT_FALSE(closed(menu)) << "a disabled item does not close the menu";
     EXPECT_EQ(RowCount(main), 2u);
     EXPECT_FALSE(::IsWindowVisible(host.Editor()));
     ASSERT_TRUE(choose(menu, 0));
@@ -627,7 +628,7 @@ TEST(OrganizerInPanel, AlarmFiresInThePanelAndExitStopsThePlugInForGood) {
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), std::string(kPluginList) + "0\r\n");
     panel.Restart();
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     EXPECT_EQ(AlarmWindow(panel), nullptr) << "not started at the next start";
     EXPECT_EQ(panel.Close(), 0u);
 }

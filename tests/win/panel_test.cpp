@@ -11,23 +11,6 @@ using namespace qbt;
 
 namespace {
 
-RECT WindowRect(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
-// Whether the shell holds a tray icon for this window and id.
-bool HasTrayIcon(HWND window, UINT id) {
-    NOTIFYICONDATAW d{};
-    d.cbSize = NOTIFYICONDATAW_V1_SIZE;
-    d.hWnd = window;
-    d.uID = id;
-    d.uFlags = NIF_TIP;
-    wcscpy(d.szTip, L"Quillbank 2 beta");
-    return ::Shell_NotifyIconW(NIM_MODIFY, &d) != FALSE;
-}
-
 // Why the tray would not take an icon: its window (Wine's desktop process owns it) is
 // gone, or that process has ended.
 std::string TrayState() {
@@ -45,27 +28,14 @@ struct TopWindow {
     bool visible, owned, toolWindow, appWindow;
 };
 
-struct TopQuery {
-    DWORD pid;
-    std::vector<TopWindow> found;
-};
-
-BOOL CALLBACK CollectTop(HWND w, LPARAM lp) {
-    auto* q = reinterpret_cast<TopQuery*>(lp);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    if (owner == q->pid) {
-        const LONG ex = ::GetWindowLongW(w, GWL_EXSTYLE);
-        q->found.push_back({w, ::IsWindowVisible(w) != FALSE, ::GetWindow(w, GW_OWNER) != nullptr,
-                            (ex & WS_EX_TOOLWINDOW) != 0, (ex & WS_EX_APPWINDOW) != 0});
-    }
-    return TRUE;
-}
-
 std::vector<TopWindow> TopLevelWindows(DWORD pid) {
-    TopQuery q{pid, {}};
-    ::EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    std::vector<TopWindow> found;
+    for (HWND w : ProcessWindows(pid)) {
+        const LONG ex = ::GetWindowLongW(w, GWL_EXSTYLE);
+        found.push_back({w, ::IsWindowVisible(w) != FALSE, ::GetWindow(w, GW_OWNER) != nullptr,
+                         (ex & WS_EX_TOOLWINDOW) != 0, (ex & WS_EX_APPWINDOW) != 0});
+    }
+    return found;
 }
 
 std::vector<std::wstring> Hints(const std::vector<ButtonView>& buttons) {
@@ -101,7 +71,7 @@ TEST(PanelStart, FirstStartWithoutSettings) {
     EXPECT_EQ(WindowText(pages[0]), L"New");
     EXPECT_TRUE(Buttons(pages[0]).empty());
     // The tray takes the icon when the panel has handed it over, not always by the first show.
-    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); })) << TrayState();
+    EXPECT_TRUE(WaitFor([&] { return TrayIconExists(panel.Window(), 0); })) << TrayState();
 
     // No taskbar button: every visible top-level window is owned or a tool window.
     for (const auto& t : TopLevelWindows(panel.Proc().Pid())) {
@@ -112,7 +82,7 @@ TEST(PanelStart, FirstStartWithoutSettings) {
         EXPECT_FALSE(t.appWindow);
     }
     EXPECT_EQ(panel.Close(), 0u);
-    EXPECT_FALSE(HasTrayIcon(panel.Window(), 0)) << "the tray icon is removed at exit";
+    EXPECT_FALSE(TrayIconExists(panel.Window(), 0)) << "the tray icon is removed at exit";
     const std::string saved = ReadBytes(panel.Folder() / L"qbsettings.dat");
     EXPECT_NE(saved.find("\r\n\x02\r\nNew\r\n"), std::string::npos);
 }
@@ -122,15 +92,15 @@ TEST(PanelStart, FirstStartWithoutSettings) {
 TEST(PanelStart, TrayIconComesBackWhenTheTrayStartsAgain) {
     Panel panel;
     ASSERT_TRUE(panel.Window());
-    ASSERT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); })) << TrayState();
+    ASSERT_TRUE(WaitFor([&] { return TrayIconExists(panel.Window(), 0); })) << TrayState();
     NOTIFYICONDATAW d{};
     d.cbSize = NOTIFYICONDATAW_V1_SIZE;
     d.hWnd = panel.Window();
     d.uID = 0;
     ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &d));
-    ASSERT_FALSE(HasTrayIcon(panel.Window(), 0));
+    ASSERT_FALSE(TrayIconExists(panel.Window(), 0));
     ::PostMessageW(panel.Window(), ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return HasTrayIcon(panel.Window(), 0); })) << TrayState();
+    EXPECT_TRUE(WaitFor([&] { return TrayIconExists(panel.Window(), 0); })) << TrayState();
     EXPECT_EQ(panel.Close(), 0u);
 }
 
@@ -190,7 +160,7 @@ TEST(SecondCopy, ForwardsItsPathsInOrderAndShowsThePanel) {
 
     // Without arguments it only shows; a visible panel is never hidden by it.
     EXPECT_EQ(RunSecondCopy(panel, {}), 0u);
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     EXPECT_TRUE(::IsWindowVisible(panel.Window()));
     EXPECT_EQ(Buttons(ShownTabPage(panel.Window())).size(), 2u);
 
@@ -312,7 +282,7 @@ TEST(SettingsFile, RoundTripKeepsEveryTabButtonAndOption) {
     HWND shown = ShownTabPage(panel.Window());
     EXPECT_EQ(WindowText(shown), L"Программы");
     EXPECT_EQ(Hints(Buttons(shown)), (std::vector<std::wstring>{L"Tool", L"Data folder"}));
-    EXPECT_FALSE(HasTrayIcon(panel.Window(), 0)) << "the tray icon is off in this file";
+    EXPECT_FALSE(TrayIconExists(panel.Window(), 0)) << "the tray icon is off in this file";
 
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbsettings.dat"), BroughtOnScreen(original));
@@ -372,7 +342,7 @@ TEST(TabsAndButtons, ProgramButtonShowsTheProgramsOwnIcon) {
     const auto buttons = Buttons(ShownTabPage(panel.Window()));
     ASSERT_EQ(buttons.size(), 1u);
     ::RedrawWindow(buttons[0].window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    panel.Proc().WaitInputIdle();
+    ASSERT_TRUE(panel.Settle());
     RECT r;
     ::GetWindowRect(buttons[0].window, &r);
     HDC screen = ::GetDC(nullptr);

@@ -18,13 +18,6 @@ namespace {
 
 constexpr UINT kPluginNotify = 0x8504;
 
-std::string Narrow(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
-
 SavedButton FileButton(const std::wstring& target, const std::wstring& hint) {
     SavedButton b;
     b.Target = target;
@@ -115,7 +108,7 @@ TEST(PanelCommands, FileAndFolderAddThroughTheirDialogsAndKeepTheCurrentFolder) 
     ASSERT_TRUE(panel.Window());
     const DWORD pid = panel.Proc().Pid();
     const std::wstring startFolder = CurrentFolder(pid);
-    ASSERT_TRUE(edit::SamePath(startFolder, panel.Folder().Path())) << Narrow(startFolder);
+    ASSERT_TRUE(edit::SamePath(startFolder, panel.Folder().Path())) << ToUtf8(startFolder);
     HWND page = ShownTabPage(panel.Window());
 
     PostCommand(panel, qb::kCmdAddFile);
@@ -130,7 +123,7 @@ TEST(PanelCommands, FileAndFolderAddThroughTheirDialogsAndKeepTheCurrentFolder) 
     edit::AcceptOpenDialog(dialog, files / L"Заметки.txt");
     ASSERT_TRUE(WaitFor([&] { return Buttons(page).size() == 1; }));
     EXPECT_EQ(Hints(page), (std::vector<std::wstring>{L"Заметки"}));
-    EXPECT_TRUE(edit::SamePath(CurrentFolder(pid), startFolder)) << Narrow(CurrentFolder(pid));
+    EXPECT_TRUE(edit::SamePath(CurrentFolder(pid), startFolder)) << ToUtf8(CurrentFolder(pid));
 
     // The dialog offers the last chosen name again; cancelled, it adds nothing.
     PostCommand(panel, qb::kCmdAddFile);
@@ -138,9 +131,9 @@ TEST(PanelCommands, FileAndFolderAddThroughTheirDialogsAndKeepTheCurrentFolder) 
     ASSERT_TRUE(dialog);
     HWND nameBox = edit::ControlById(dialog, 1148);
     ASSERT_TRUE(nameBox);
-    EXPECT_NE(edit::GetText(nameBox).find(L"Заметки.txt"), std::wstring::npos) << Narrow(edit::GetText(nameBox));
+    EXPECT_NE(edit::GetText(nameBox).find(L"Заметки.txt"), std::wstring::npos) << ToUtf8(edit::GetText(nameBox));
     edit::CancelDialog(dialog);
-    ::SendMessageW(panel.Window(), WM_NULL, 0, 0);
+    ASSERT_TRUE(panel.Settle());
     EXPECT_EQ(Buttons(page).size(), 1u);
 
     PostCommand(panel, qb::kCmdAddFolder);
@@ -150,7 +143,7 @@ TEST(PanelCommands, FileAndFolderAddThroughTheirDialogsAndKeepTheCurrentFolder) 
     edit::AcceptFolderBrowser(browser, folder);
     ASSERT_TRUE(WaitFor([&] { return Buttons(page).size() == 2; }));
     EXPECT_EQ(Hints(page)[1], folder) << "a folder button's hint is its path";
-    EXPECT_TRUE(edit::SamePath(CurrentFolder(pid), startFolder)) << Narrow(CurrentFolder(pid));
+    EXPECT_TRUE(edit::SamePath(CurrentFolder(pid), startFolder)) << ToUtf8(CurrentFolder(pid));
 
     EXPECT_EQ(panel.Close(), 0u);
     const auto saved = edit::SavedButtons(ReadBytes(panel.Folder() / L"qbsettings.dat"));
@@ -273,8 +266,8 @@ TEST(PanelCommands, SettingsFromTheHeaderHideThePanelUntilClosedFromTheMenuDoNot
     ASSERT_EQ(rows.size(), 4u) << "\"Настройки\", \"Добавить\", \"Windows\", \"Выход\"";
     ChooseMenuRow(panel.Proc().Pid(), menu, rows[0]);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(settings) != FALSE; }));
-    // The command has run in full: the panel has taken the next message.
-    ::SendMessageW(panel.Window(), WM_NULL, 0, 0);
+    // The command has run in full: the panel has handled all that was queued.
+    ASSERT_TRUE(panel.Settle());
     EXPECT_TRUE(::IsWindowVisible(panel.Window())) << "the menu's entry leaves the panel shown";
     close();
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(settings); }));

@@ -14,15 +14,6 @@ using namespace qbt;
 
 namespace {
 
-std::string StartLine(HWND panel, int index) {
-    return "StartPlugin " + std::to_string(HandleToULong(::GetWindow(panel, GW_OWNER))) + " " +
-           std::to_string(HandleToULong(panel)) + " " + std::to_string(index);
-}
-
-bool Has(const std::vector<std::string>& log, const std::string& line) {
-    return std::find(log.begin(), log.end(), line) != log.end();
-}
-
 int CountOf(const std::vector<std::string>& log, const std::string& line) {
     return static_cast<int>(std::count(log.begin(), log.end(), line));
 }

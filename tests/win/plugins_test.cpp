@@ -1,5 +1,6 @@
 // The plug-in host on the real panel, with recording fixture plug-ins.
 #include "harness.h"
+#include "harness_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -8,30 +9,6 @@
 using namespace qbt;
 
 namespace {
-
-std::wstring FixturesDir() {
-    wchar_t buf[MAX_PATH];
-    const DWORD n = ::GetEnvironmentVariableW(L"QB_FIXTURES", buf, MAX_PATH);
-    return n ? std::wstring(buf, n) : TestBinDir() + L"\\..\\fixtures";
-}
-
-// The folder's plugins: name in the folder -> fixture library.
-void PutPlugins(const TempDir& dir, const std::vector<std::pair<std::wstring, std::wstring>>& plugins) {
-    const std::wstring folder = dir / L"plugins";
-    ::DeleteFileW((folder + L"\\qborganizer.dll").c_str());
-    for (const auto& [name, fixture] : plugins)
-        ASSERT_TRUE(::CopyFileW((FixturesDir() + L"\\" + fixture + L".dll").c_str(), (folder + L"\\" + name).c_str(),
-                                FALSE));
-}
-
-std::vector<std::string> LogOf(const TempDir& dir, const std::wstring& name) {
-    const std::string text = ReadBytes(dir / (L"plugins\\" + name + L".log"));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 // The libraries of the folder in the order the file system lists them.
 std::vector<std::wstring> ListedOrder(const std::wstring& folder) {
@@ -45,16 +22,13 @@ std::vector<std::wstring> ListedOrder(const std::wstring& folder) {
     return names;
 }
 
-std::string StartLine(HWND panel, int index) {
-    return "StartPlugin " + std::to_string(HandleToULong(::GetWindow(panel, GW_OWNER))) + " " +
-           std::to_string(HandleToULong(panel)) + " " + std::to_string(index);
-}
-
 // Closes every message box the panel shows until it is idle; returns their texts.
 std::vector<std::wstring> DismissMessages(Panel& panel, DWORD firstWaitMs = 500) {
     std::vector<std::wstring> texts;
     for (int i = 0; i < 20; ++i) {
-        panel.Proc().WaitInputIdle();
+        // At the exit the program ends: then nothing is left to settle.
+        EXPECT_TRUE(panel.Settle() || panel.Proc().WaitExit(5000));
+        if (!panel.Proc().Running()) break;
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindMessageBox(panel.Proc().Pid())) != nullptr; }, i ? 500 : firstWaitMs))
             break;
@@ -128,18 +102,18 @@ bool Contains(const std::vector<std::string>& log, const std::vector<std::string
 }  // namespace
 
 TEST(PluginHost, ScanListsEveryLibraryAndStartsAllButTheFirst) {
-    Panel panel({}, [](const TempDir& d) { PutPlugins(d, {{L"a.dll", L"recorder"}, {L"b.dll", L"recorder"}}); });
+    Panel panel({}, [](const TempDir& d) { PutFixturePlugins(d, {{L"a.dll", L"recorder"}, {L"b.dll", L"recorder"}}); });
     ASSERT_TRUE(panel.Window());
     const auto order = ListedOrder(panel.Folder() / L"plugins");
     ASSERT_EQ(order.size(), 2u);
-    ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), order[1]).size() >= 6; }));
+    ASSERT_TRUE(WaitFor([&] { return FixtureLog(panel.Folder(), order[1]).size() >= 6; }));
     // Listing: the name only, then unloaded; no start for the first library found.
-    EXPECT_EQ(LogOf(panel.Folder(), order[0]), (std::vector<std::string>{"load", "GetPluginName", "unload"}));
-    EXPECT_EQ(LogOf(panel.Folder(), order[1]),
+    EXPECT_EQ(FixtureLog(panel.Folder(), order[0]), (std::vector<std::string>{"load", "GetPluginName", "unload"}));
+    EXPECT_EQ(FixtureLog(panel.Folder(), order[1]),
               (std::vector<std::string>{"load", "GetPluginName", "unload", "load", StartLine(panel.Window(), 1),
                                         "ShowForm"}));
     EXPECT_EQ(panel.Close(), 0u);
-    EXPECT_TRUE(Contains(LogOf(panel.Folder(), order[1]), {"StopPlugin 1", "unload"})) << "stopped at exit";
+    EXPECT_TRUE(Contains(FixtureLog(panel.Folder(), order[1]), {"StopPlugin 1", "unload"})) << "stopped at exit";
     const std::string expected = "Plugins For Quillbank\r\n" + std::string(order[0].begin(), order[0].end()) +
                                  "\r\nRecorder\r\n0\r\n" + std::string(order[1].begin(), order[1].end()) +
                                  "\r\nRecorder\r\n1\r\n";
@@ -148,22 +122,22 @@ TEST(PluginHost, ScanListsEveryLibraryAndStartsAllButTheFirst) {
 
 TEST(PluginHost, MenuStartShowsTwiceAndOwnStopRequestSticks) {
     Panel panel({}, [](const TempDir& d) {
-        PutPlugins(d, {{L"rec.dll", L"recorder"}, {L"self.dll", L"selfstop"}});
+        PutFixturePlugins(d, {{L"rec.dll", L"recorder"}, {L"self.dll", L"selfstop"}});
         WriteBytes(d / L"qbplugins.dat",
                    "Plugins For Quillbank\r\nrec.dll\r\nRecorder\r\n0\r\nself.dll\r\nSelf stop\r\n0\r\n");
     });
     ASSERT_TRUE(panel.Window());
-    panel.Proc().WaitInputIdle();
-    EXPECT_TRUE(LogOf(panel.Folder(), L"rec.dll").empty()) << "nothing is loaded at start";
+    ASSERT_TRUE(panel.Settle());
+    EXPECT_TRUE(FixtureLog(panel.Folder(), L"rec.dll").empty()) << "nothing is loaded at start";
 
     ChooseFromPluginMenu(panel, 0, 2);
-    ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), L"rec.dll").size() >= 4; }));
-    EXPECT_EQ(LogOf(panel.Folder(), L"rec.dll"),
+    ASSERT_TRUE(WaitFor([&] { return FixtureLog(panel.Folder(), L"rec.dll").size() >= 4; }));
+    EXPECT_EQ(FixtureLog(panel.Folder(), L"rec.dll"),
               (std::vector<std::string>{"load", StartLine(panel.Window(), 0), "ShowForm", "ShowForm"}));
 
     // The plug-in asks to be stopped: StopPlugin(false), unloaded.
     ChooseFromPluginMenu(panel, 1, 2);
-    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"self.dll"), {"StopPlugin 0", "unload"}); }));
+    ASSERT_TRUE(WaitFor([&] { return Contains(FixtureLog(panel.Folder(), L"self.dll"), {"StopPlugin 0", "unload"}); }));
 
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"),
@@ -171,16 +145,16 @@ TEST(PluginHost, MenuStartShowsTwiceAndOwnStopRequestSticks) {
     ::DeleteFileW((panel.Folder() / L"plugins\\rec.dll.log").c_str());
     ::DeleteFileW((panel.Folder() / L"plugins\\self.dll.log").c_str());
     panel.Restart();
-    ASSERT_TRUE(WaitFor([&] { return LogOf(panel.Folder(), L"rec.dll").size() >= 3; }))
+    ASSERT_TRUE(WaitFor([&] { return FixtureLog(panel.Folder(), L"rec.dll").size() >= 3; }))
         << "stopped by the exit: started again";
-    panel.Proc().WaitInputIdle();
-    EXPECT_TRUE(LogOf(panel.Folder(), L"self.dll").empty()) << "stopped at its own request: stays stopped";
+    ASSERT_TRUE(panel.Settle());
+    EXPECT_TRUE(FixtureLog(panel.Folder(), L"self.dll").empty()) << "stopped at its own request: stays stopped";
     EXPECT_EQ(panel.Close(), 0u);
 }
 
 TEST(PluginHost, FailuresAreReportedWithTheirTexts) {
     Panel panel({}, [](const TempDir& d) {
-        PutPlugins(d, {{L"noname.dll", L"noname"}, {L"noshow.dll", L"noshow"}, {L"nostop.dll", L"nostop"}});
+        PutFixturePlugins(d, {{L"noname.dll", L"noname"}, {L"noshow.dll", L"noshow"}, {L"nostop.dll", L"nostop"}});
         ::CreateDirectoryW((d / L"plugins\\x.dll").c_str(), nullptr);
         // Listed in this order; all but the first are started.
         WriteBytes(d / L"qbplugins.dat",
@@ -192,14 +166,14 @@ TEST(PluginHost, FailuresAreReportedWithTheirTexts) {
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Ошибка загрузки библиотеки x.dll",
                                                 L"Ошибка: функция ShowForm не найдена"}))
         << "256 counts as 0: missing.dll is not started";
-    EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"noshow.dll"), {"ShowForm", "StopPlugin 1", "unload"}) ||
-                Contains(LogOf(panel.Folder(), L"noshow.dll"), {"StopPlugin 1", "unload"}))
+    EXPECT_TRUE(Contains(FixtureLog(panel.Folder(), L"noshow.dll"), {"ShowForm", "StopPlugin 1", "unload"}) ||
+                Contains(FixtureLog(panel.Folder(), L"noshow.dll"), {"StopPlugin 1", "unload"}))
         << "a plug-in without ShowForm is stopped again";
     ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
     const auto atExit = DismissMessages(panel, 10000);
     EXPECT_EQ(atExit, (std::vector<std::wstring>{L"Ошибка: функция StopPlugin не найдена"}));
     EXPECT_TRUE(panel.Proc().WaitExit(15000));
-    EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"nostop.dll"), {"unload"}));
+    EXPECT_TRUE(Contains(FixtureLog(panel.Folder(), L"nostop.dll"), {"unload"}));
 }
 
 // A C++ exception out of StartPlugin. The 64-bit host catches it as it is and shows its
@@ -207,7 +181,7 @@ TEST(PluginHost, FailuresAreReportedWithTheirTexts) {
 // tables) and the plug-in's runtime aborts, which the host turns into the same report.
 TEST(PluginHost, ExceptionOutOfStartPluginIsReportedAndThePanelGoesOn) {
     Panel panel({}, [](const TempDir& d) {
-        PutPlugins(d, {{L"throw.dll", L"throwstart"}, {L"rec.dll", L"recorder"}});
+        PutFixturePlugins(d, {{L"throw.dll", L"throwstart"}, {L"rec.dll", L"recorder"}});
         WriteBytes(d / L"qbplugins.dat", "Plugins For Quillbank\r\nthrow.dll\r\nThrow\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\n");
     });
     ASSERT_TRUE(panel.Window());
@@ -219,7 +193,7 @@ TEST(PluginHost, ExceptionOutOfStartPluginIsReportedAndThePanelGoesOn) {
 #endif
     EXPECT_EQ(texts, std::vector<std::wstring>{expected});
     // The next plug-in still starts, and the panel runs on and ends as usual.
-    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
+    ASSERT_TRUE(WaitFor([&] { return Contains(FixtureLog(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
     EXPECT_TRUE(::IsWindow(panel.Window()));
     EXPECT_EQ(panel.Close(), 0u);
 }
@@ -231,7 +205,7 @@ TEST(PluginHost, FaultInStartPluginIsReportedAndThePanelGoesOn) {
     ASSERT_TRUE(ExpectedFaultText(L"crash.dll", kind, detail));
     const std::string marks = "Plugins For Quillbank\r\ncrash.dll\r\nCrash\r\n1\r\nrec.dll\r\nAlpha\r\n1\r\n";
     Panel panel({}, [&](const TempDir& d) {
-        PutPlugins(d, {{L"crash.dll", L"crashstart"}, {L"rec.dll", L"recorder"}});
+        PutFixturePlugins(d, {{L"crash.dll", L"crashstart"}, {L"rec.dll", L"recorder"}});
         WriteBytes(d / L"qbplugins.dat", marks);
     });
     ASSERT_TRUE(panel.Window());
@@ -242,15 +216,15 @@ TEST(PluginHost, FaultInStartPluginIsReportedAndThePanelGoesOn) {
     EXPECT_EQ(text.rfind(kind, 0), 0u) << std::string(text.begin(), text.end());
     EXPECT_TRUE(EndsWith(text, detail)) << std::string(text.begin(), text.end());
     // The next plug-in still starts; the faulted one is neither shown nor stopped later.
-    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
-    EXPECT_EQ(LogOf(panel.Folder(), L"crash.dll"), (std::vector<std::string>{"load", started}));
+    ASSERT_TRUE(WaitFor([&] { return Contains(FixtureLog(panel.Folder(), L"rec.dll"), {"ShowForm"}); }));
+    EXPECT_EQ(FixtureLog(panel.Folder(), L"crash.dll"), (std::vector<std::string>{"load", started}));
     EXPECT_EQ(panel.Close(), 0u);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), marks) << "a failed start leaves its mark";
-    const auto crashLog = LogOf(panel.Folder(), L"crash.dll");
+    const auto crashLog = FixtureLog(panel.Folder(), L"crash.dll");
     EXPECT_EQ(std::count_if(crashLog.begin(), crashLog.end(), [](const std::string& l) { return l.starts_with("Stop"); }),
               0)
         << "a plug-in given up is not called again";
-    EXPECT_TRUE(Contains(LogOf(panel.Folder(), L"rec.dll"), {"StopPlugin 1", "unload"}));
+    EXPECT_TRUE(Contains(FixtureLog(panel.Folder(), L"rec.dll"), {"StopPlugin 1", "unload"}));
 }
 
 // A fault inside StopPlugin when the panel ends: reported, and the panel still saves its
@@ -259,11 +233,11 @@ TEST(PluginHost, FaultInStopPluginAtTheExitIsReportedAndTheExitCompletes) {
     std::wstring kind, detail;
     ASSERT_TRUE(ExpectedFaultText(L"stop.dll", kind, detail));
     Panel panel({}, [](const TempDir& d) {
-        PutPlugins(d, {{L"stop.dll", L"crashstop"}});
+        PutFixturePlugins(d, {{L"stop.dll", L"crashstop"}});
         WriteBytes(d / L"qbplugins.dat", "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n");
     });
     ASSERT_TRUE(panel.Window());
-    ASSERT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"stop.dll"), {"ShowForm"}); }));
+    ASSERT_TRUE(WaitFor([&] { return Contains(FixtureLog(panel.Folder(), L"stop.dll"), {"ShowForm"}); }));
     ::DeleteFileW((panel.Folder() / L"qbplugins.dat").c_str());
     ::PostMessageW(panel.Window(), WM_CLOSE, 0, 0);
     const auto texts = DismissMessages(panel, 10000);
@@ -275,13 +249,13 @@ TEST(PluginHost, FaultInStopPluginAtTheExitIsReportedAndTheExitCompletes) {
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(ReadBytes(panel.Folder() / L"qbplugins.dat"), "Plugins For Quillbank\r\nstop.dll\r\nCrash stop\r\n1\r\n")
         << "written at the exit, the faulted plug-in still marked to start";
-    const auto log = LogOf(panel.Folder(), L"stop.dll");
+    const auto log = FixtureLog(panel.Folder(), L"stop.dll");
     EXPECT_EQ(std::count(log.begin(), log.end(), "StopPlugin 1"), 1);
 }
 
 TEST(PluginHost, ScanReportsNamelessAndUnloadableLibraries) {
     Panel panel({}, [](const TempDir& d) {
-        PutPlugins(d, {{L"noname.dll", L"noname"}});
+        PutFixturePlugins(d, {{L"noname.dll", L"noname"}});
         ::CreateDirectoryW((d / L"plugins\\x.dll").c_str(), nullptr);
     });
     ASSERT_TRUE(panel.Window());
@@ -350,12 +324,12 @@ TEST(PluginHost, LibraryAPlugInNeedsComesFromItsFolderNeverFromThePath) {
     const std::wstring dependency = FixturesDir() + L"\\qbfixdep.dll";
     {
         Panel panel({}, [&](const TempDir& d) {
-            PutPlugins(d, {{L"dep.dll", L"needsdep"}});
+            PutFixturePlugins(d, {{L"dep.dll", L"needsdep"}});
             ASSERT_TRUE(::CopyFileW(dependency.c_str(), (d / L"plugins\\qbfixdep.dll").c_str(), FALSE));
             WriteBytes(d / L"qbplugins.dat", list);
         });
         ASSERT_TRUE(panel.Window());
-        EXPECT_TRUE(WaitFor([&] { return Contains(LogOf(panel.Folder(), L"dep.dll"), {"dependency answered"}); }))
+        EXPECT_TRUE(WaitFor([&] { return Contains(FixtureLog(panel.Folder(), L"dep.dll"), {"dependency answered"}); }))
             << "the library beside the plug-in was not found";
         EXPECT_EQ(panel.Close(), 0u);
     }
@@ -363,7 +337,7 @@ TEST(PluginHost, LibraryAPlugInNeedsComesFromItsFolderNeverFromThePath) {
     ASSERT_TRUE(::CopyFileW(dependency.c_str(), (planted / L"qbfixdep.dll").c_str(), FALSE));
     OnPath path(planted.Path());
     Panel panel({}, [&](const TempDir& d) {
-        PutPlugins(d, {{L"dep.dll", L"needsdep"}});
+        PutFixturePlugins(d, {{L"dep.dll", L"needsdep"}});
         WriteBytes(d / L"qbplugins.dat", list);
     });
     ASSERT_TRUE(panel.Window());

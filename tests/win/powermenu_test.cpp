@@ -38,13 +38,6 @@ private:
     bool ok_ = false;
 };
 
-std::string Narrow(const std::wstring& s) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string r(n, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), r.data(), n, nullptr, nullptr);
-    return r;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t at = 0;
@@ -63,7 +56,7 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<std::string> BootLines(const std::wstring& log) {
     const std::string bytes = ReadBytes(log);
     std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
-    return Lines(Narrow(text));
+    return Lines(ToUtf8(text));
 }
 
 // ExitWindowsEx flags in the order the relay trace shows the calls.
@@ -134,9 +127,9 @@ protected:
         launch_.stderrFile = dir_ / L"trace.txt";
         launch_.env = {{"WINEDEBUG", "+relay"},
                        {"WINEDLLOVERRIDES", "mscoree,mshtml=;wineboot.exe,powrprof=n"},
-                       {"QB_FAKEBOOT_LOG", Narrow(bootLog())},
-                       {"QB_FAKEPOWER_ANSWERS", Narrow(answers())},
-                       {"QB_FAKEPOWER_LOG", Narrow(powerLog())}};
+                       {"QB_FAKEBOOT_LOG", ToUtf8(bootLog())},
+                       {"QB_FAKEPOWER_ANSWERS", ToUtf8(answers())},
+                       {"QB_FAKEPOWER_LOG", ToUtf8(powerLog())}};
         // The stand-in must be the one that answers: Wine's own would end every program here.
         std::string script = "exec env";
         for (const auto& [name, value] : launch_.env) script += " " + name + "='" + value + "'";
@@ -156,7 +149,7 @@ protected:
                 env.erase(std::remove_if(env.begin(), env.end(),
                                          [](const auto& e) { return e.first == "QB_FAKEBOOT_WATCH"; }),
                           env.end());
-                env.emplace_back("QB_FAKEBOOT_WATCH", Narrow(d.Path()));
+                env.emplace_back("QB_FAKEBOOT_WATCH", ToUtf8(d.Path()));
             },
             &launch_);
     }
@@ -227,7 +220,7 @@ TEST_F(PowerMenu, EndingTheSessionSavesBothFilesFirst) {
         // What was on disk when the system was asked to end the session.
         const std::wstring snapshot = bootLog() + L"." + std::to_wstring(c.entry);
         const std::string settings = ReadBytes(snapshot + L".qbsettings.dat");
-        EXPECT_NE(settings.find(Narrow(file)), std::string::npos) << "the new button was saved before";
+        EXPECT_NE(settings.find(ToUtf8(file)), std::string::npos) << "the new button was saved before";
         EXPECT_EQ(ReadBytes(snapshot + L".qbplugins.dat").rfind("Plugins For Quillbank\r\n", 0), 0u);
         ASSERT_TRUE(WaitFor([&] { return ExitCalls(launch_.stderrFile).size() == static_cast<size_t>(c.entry + 1); }));
         EXPECT_EQ(ExitCalls(launch_.stderrFile).back(), c.flags);

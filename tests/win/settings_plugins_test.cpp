@@ -18,15 +18,6 @@ namespace {
 constexpr UINT kShowPanel = 0x8501;   // WM_SHOWPANEL, as the hook library sends it
 constexpr UINT kTrayNotify = 0x8502;  // WM_TRAYNOTIFY, as the shell sends it
 
-std::string StartLine(HWND panel, int index) {
-    return "StartPlugin " + std::to_string(HandleToULong(::GetWindow(panel, GW_OWNER))) + " " +
-           std::to_string(HandleToULong(panel)) + " " + std::to_string(index);
-}
-
-bool Has(const std::vector<std::string>& log, const std::string& line) {
-    return std::find(log.begin(), log.end(), line) != log.end();
-}
-
 int CountOf(const std::vector<std::string>& log, const std::string& prefix) {
     return static_cast<int>(
         std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
@@ -87,7 +78,7 @@ protected:
         Settle();
     }
     DWORD Pid() { return panel->Proc().Pid(); }
-    void Settle() { panel->Proc().WaitInputIdle(); }
+    void Settle() { EXPECT_TRUE(panel->Settle()) << "the panel did not settle"; }
     std::vector<std::string> Log(const std::wstring& name) { return FixtureLog(panel->Folder(), name); }
 
     std::vector<std::wstring> Lines() {

@@ -133,7 +133,7 @@ protected:
     bool SettingsShown() { return ::IsWindowVisible(settings) != FALSE; }
     bool PanelShown() { return ::IsWindowVisible(panel->Window()) != FALSE; }
     // Waits until the panel has handled everything queued for it.
-    void Settle() { panel->Proc().WaitInputIdle(); }
+    void Settle() { EXPECT_TRUE(panel->Settle()) << "the panel did not settle"; }
 
     // "Сохранить", then the window closes unless a box asks or reports something.
     void Save() { PostClick(Link(L"Сохранить")); }

@@ -144,12 +144,6 @@ RECT WorkArea() {
     return wa;
 }
 
-RECT WindowRect(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return r;
-}
-
 // The two numbers the file stores for the panel's place: top, then left.
 std::pair<std::string, std::string> StoredPlace(const std::string& file) {
     const size_t a = file.find("\r\n", file.find("Application Settings")) + 2;

@@ -77,10 +77,7 @@ TEST(Texts, NamesInAnyScriptSurviveAnExitAndARestart) {
     HWND edit = FindChild(panel.Window(), L"Edit", [](const std::wstring&) { return true; });
     ASSERT_TRUE(edit);
     HWND tabBar = ::GetParent(edit);
-    ::PostMessageW(tabBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 6));
-    ::PostMessageW(tabBar, WM_LBUTTONUP, 0, MAKELPARAM(30, 6));
-    ::PostMessageW(tabBar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(30, 6));
-    ::PostMessageW(tabBar, WM_LBUTTONUP, 0, MAKELPARAM(30, 6));
+    PostDoubleClick(tabBar, 30, 6);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(edit); }));
     ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"标签页"));
     ::SendMessageW(edit, WM_CHAR, 13, 0);

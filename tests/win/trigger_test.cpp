@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "mouse_trigger.h"
 #include <utility>
 
 using namespace qbt;
@@ -77,8 +79,14 @@ protected:
     }
     bool Shown() const { return ::IsWindowVisible(panel->Window()) != FALSE; }
     // Waits until the panel has handled everything queued for it.
-    void Settle() { panel->Proc().WaitInputIdle(); }
+    void Settle() { EXPECT_TRUE(panel->Settle()) << "the panel did not settle"; }
     ClickCounts Now() const { return ReadClickCounts(backdrop.Window()); }
+    // Before a check that a press did not show or hide the panel: past the hold's time
+    // since the press (a hold is decided then), and everything queued by then handled.
+    void PastHold(ULONGLONG pressed) {
+        WaitPast(pressed, qb::kHoldTimeMs);
+        Settle();
+    }
 
     // Runs the xdotool actions, then a left click aside as a mark: once the program has
     // counted it, it has handled every press and release before it. Answers how many
@@ -174,10 +182,11 @@ TEST_F(MouseTrigger, ShowingClickIsKeptFromTheProgramOnlyWithTheOption) {
 TEST_F(MouseTrigger, HoldingShowsAndAShortClickOrADragReachesTheProgram) {
     Start(PanelFile(TriggerSection(4, false)));
     ClickCounts before = Now();
+    ULONGLONG pressed = ::GetTickCount64();
     ASSERT_EQ(Xdotool(kAt + "click 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }))
         << "the short click was not given to the program";
-    Settle();
+    PastHold(pressed);
     EXPECT_FALSE(Shown());
 
     ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
@@ -186,9 +195,10 @@ TEST_F(MouseTrigger, HoldingShowsAndAShortClickOrADragReachesTheProgram) {
     EXPECT_TRUE(Shown());
 
     before = Now();
+    pressed = ::GetTickCount64();
     ASSERT_EQ(Xdotool(kAside + "click 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1 && Now().middleUp == before.middleUp + 1; }));
-    Settle();
+    PastHold(pressed);
     EXPECT_TRUE(Shown()) << "a short click does not hide it";
 
     ASSERT_EQ(Xdotool(kAside + "mousedown 2"), 0);
@@ -196,12 +206,13 @@ TEST_F(MouseTrigger, HoldingShowsAndAShortClickOrADragReachesTheProgram) {
     EXPECT_EQ(Reached("mouseup 2"), (std::pair{0, 0}));
 
     before = Now();
+    pressed = ::GetTickCount64();
     ASSERT_EQ(Xdotool(kAt + "mousedown 2 mousemove " + std::to_string(kX + 30) + " " + std::to_string(kY + 30)), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the drag's press reaches the program";
     EXPECT_EQ(Now().middleUp, before.middleUp) << "while the button is still down";
     ASSERT_EQ(Xdotool("mouseup 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middleUp == before.middleUp + 1; }));
-    Settle();
+    PastHold(pressed);
     EXPECT_FALSE(Shown()) << "a drag never shows the panel";
 }
 
@@ -212,11 +223,12 @@ TEST_F(MouseTrigger, HoldOverAnExcludedProgramReachesItAtOnce) {
     ASSERT_TRUE(::QueryFullProcessImageNameW(backdrop.Proc().Handle(), 0, path, &n));
     Start(PanelFile(TriggerSection(4, true), std::wstring(path, n)));
     const ClickCounts before = Now();
+    const ULONGLONG pressed = ::GetTickCount64();
     ASSERT_EQ(Xdotool(kAt + "mousedown 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middle == before.middle + 1; })) << "the press waited for the hold";
     ASSERT_EQ(Xdotool("mouseup 2"), 0);
     EXPECT_TRUE(WaitFor([&] { return Now().middleUp == before.middleUp + 1; }));
-    Settle();
+    PastHold(pressed);
     EXPECT_FALSE(Shown());
 }
 

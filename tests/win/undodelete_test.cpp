@@ -2,6 +2,7 @@
 // button, come back whole and in their places, from the menu that deleted them or with
 // Ctrl+Z, until the next change.
 #include "harness.h"
+#include "harness_dpi.h"
 #include "harness_icons.h"
 #include "harness_settings.h"
 
@@ -35,17 +36,10 @@ std::string ThreeTabs(const std::wstring& testBin) {
     return s;
 }
 
-HWND TabBar(HWND panel) {
-    // The strip under the header that shows the tab's name.
-    HWND bar = ::ChildWindowFromPointEx(panel, POINT{20, 70}, CWP_ALL);
-    return bar != panel ? bar : nullptr;
-}
-
 // Opens the tab menu with a real right click on the tab bar; its entries as drawn.
 std::vector<MenuRow> OpenTabMenu(Panel& panel) {
-    RECT r;
-    ::GetWindowRect(panel.Window(), &r);
-    EXPECT_EQ(Xdotool("mousemove " + std::to_string(r.left + 40) + " " + std::to_string(r.top + 71) + " click 3"), 0);
+    const POINT at = TabBarPoint(panel.Window(), 40);
+    EXPECT_EQ(Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 3"), 0);
     HWND menu = nullptr;
     if (!WaitFor([&] { return (menu = MenuReady(panel.Proc().Pid())) != nullptr; })) return {};
     EXPECT_EQ(Xdotool("mousemove 1000 700"), 0);
@@ -85,25 +79,43 @@ std::string Describe(const PageView& v) {
     return out;
 }
 
-// The icon a button of the second tab shows, taken by the test itself from the same
-// source: a program's icon by its index, a document's from the shell (which falls back
-// to the application icon for a file that is not there).
-qb::ui::UniqueIcon OwnIcon(const std::wstring& hint) {
+// An icon of a file by its index, at a size: the file's image of that size where it has one.
+HICON IconAtSize(const std::wstring& file, int index, int side) {
+    HICON icon = nullptr;
+    const UINT n = ::PrivateExtractIconsW(file.c_str(), index, side, side, &icon, nullptr, 1, LR_DEFAULTCOLOR);
+    return n == 0 || n == 0xFFFFFFFF ? nullptr : icon;
+}
+
+// The icon a button of the second tab shows at its side (32 px at 100 %, scaled with the
+// DPI), taken by the test itself from the same source: a program's icon by its index, a
+// document's from where the shell takes it (the shell's own large icon where it names no
+// file, and the application icon for a file that is not there).
+qb::ui::UniqueIcon OwnIcon(const std::wstring& hint, int side) {
     const std::wstring rec = TestBinDir() + L"\\launchrec.exe";
     if (hint == L"Rec two" || hint == L"Rec one") {
-        HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), rec.c_str(), hint == L"Rec two" ? 2 : 1);
+        const int index = hint == L"Rec two" ? 2 : 1;
+        if (side != 32) return qb::ui::UniqueIcon(IconAtSize(rec, index, side));
+        HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), rec.c_str(), index);
         return qb::ui::UniqueIcon(icon == reinterpret_cast<HICON>(1) ? nullptr : icon);
     }
     const std::wstring target = L"C:\\nowhere\\" + hint + L".txt";
     SHFILEINFOW info{};
+    if (side != 32 && ::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICONLOCATION) &&
+        info.szDisplayName[0]) {
+        if (HICON icon = IconAtSize(info.szDisplayName, info.iIcon, side)) return qb::ui::UniqueIcon(icon);
+    }
     if (::SHGetFileInfoW(target.c_str(), 0, &info, sizeof(info), SHGFI_ICON) && info.hIcon)
         return qb::ui::UniqueIcon(info.hIcon);
-    return qb::ui::UniqueIcon(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
+    if (side == 32) return qb::ui::UniqueIcon(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)));
+    return qb::ui::UniqueIcon(static_cast<HICON>(::LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, side, side, 0)));
 }
 
 // Whether the button on screen shows the icon the test took itself (the panel reads
 // some icons on a worker thread and shows a placeholder until then).
-bool ShowsOwnIcon(const ButtonView& b) { return ShowsIcon(b.window, OwnIcon(b.hint).get()); }
+bool ShowsOwnIcon(const ButtonView& b) {
+    const int side = AtDpi(32, StartDpi());
+    return ShowsIcon(b.window, OwnIcon(b.hint, side).get(), side);
+}
 
 PageView View(HWND page) {
     PageView v;
@@ -115,7 +127,7 @@ PageView View(HWND page) {
     }
     RECT r;
     ::GetWindowRect(page, &r);
-    r.bottom = r.top + 40;  // the row of buttons
+    r.bottom = r.top + AtDpi(40, StartDpi());  // the row of buttons
     std::vector<uint32_t> previous;
     // Drawn with the real icons, and held still.
     v.settled = WaitFor([&] {
@@ -211,9 +223,8 @@ TEST(UndoDelete, DeletedButtonComesBackWithCtrlZUntilTheNextChange) {
     // "Удалить" on the middle button; Ctrl+Z on the panel puts it back in its cell.
     ::SendMessageW(panel.Window(), WM_COMMAND, qb::kCmdDeleteButton, reinterpret_cast<LPARAM>(Buttons(page)[1].window));
     ASSERT_EQ(Buttons(page).size(), 2u);
-    RECT r;
-    ::GetWindowRect(panel.Window(), &r);
-    ASSERT_EQ(Xdotool("mousemove " + std::to_string(r.left + 200) + " " + std::to_string(r.top + 71) + " click 1"), 0);
+    const POINT bar = TabBarPoint(panel.Window(), 200);
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(bar.x) + " " + std::to_string(bar.y) + " click 1"), 0);
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == panel.Window(); }));
     ASSERT_EQ(Xdotool("mousemove 1000 700"), 0);
     ASSERT_TRUE(PressKeys({VK_CONTROL, 'Z'}));

@@ -56,8 +56,9 @@ TEST(WindowLimits, ButtonsWithoutWindowsAreKeptInPlaceAndSaved) {
     EXPECT_NE(text.find(L"4"), std::wstring::npos) << "names how many: " << std::string(text.begin(), text.end());
     CloseMessageBox(box);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
-    panel.Proc().WaitInputIdle();
-    EXPECT_FALSE(WaitFor([&] { return FindMessageBox(panel.Proc().Pid()) != nullptr; }, 1000)) << "a second message";
+    // A second report would be posted by the first one's end, so it is there once the panel settles.
+    ASSERT_TRUE(panel.Settle());
+    EXPECT_EQ(FindMessageBox(panel.Proc().Pid()), nullptr) << "a second message";
 
     // The page shows the two buttons it had; a later drop and a deletion before the
     // missing ones renumber nothing in their place.
