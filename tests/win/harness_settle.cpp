@@ -7,6 +7,7 @@
 
 namespace qbt {
 
+#ifdef _WIN64
 namespace {
 
 HMODULE Probe() {
@@ -22,6 +23,7 @@ struct UnhookAtEnd {
 };
 
 }  // namespace
+#endif
 
 bool Settled(HWND window, DWORD timeoutMs) {
     const DWORD thread = window ? ::GetWindowThreadProcessId(window, nullptr) : 0;
@@ -29,6 +31,26 @@ bool Settled(HWND window, DWORD timeoutMs) {
     return thread && SettledThread(thread, timeoutMs);
 }
 
+#ifndef _WIN64
+namespace {
+BOOL CALLBACK FirstWindow(HWND window, LPARAM found) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+}  // namespace
+
+// The 32-bit build runs under the emulator, where the first run with the probe hooked into
+// the panel lost Wine's desktop process (and with it the tray): there the barrier is a
+// message sent to one of the thread's windows, answered once what was sent before it and
+// the input already taken from the queue are handled.
+bool SettledThread(DWORD thread, DWORD timeoutMs) {
+    HWND window = nullptr;
+    ::EnumThreadWindows(thread, FirstWindow, reinterpret_cast<LPARAM>(&window));
+    if (!window) return true;
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer) != 0;
+}
+#else
 bool SettledThread(DWORD thread, DWORD timeoutMs) {
     static const UINT marker = ::RegisterWindowMessageW(L"qbt.settle");
     static unsigned long count = 0;
@@ -56,5 +78,6 @@ bool SettledThread(DWORD thread, DWORD timeoutMs) {
         timeoutMs);
     return answered;
 }
+#endif
 
 }  // namespace qbt
