@@ -353,8 +353,7 @@ TEST_F(DragArrange, MovedButtonsShowTheirOwnIconsAndATabDeletedAfterADragComesBa
 
     // Each button's own icon, read by the test from the same file where it can; the
     // pictures, once they hold still, are four different ones.
-    const RECT first = Visible(panel).at(0).rect;
-    if (first.right - first.left == 36) {  // at 100 %, where the icons are the files' own 32-pixel ones
+    if (StartDpi() == 96) {  // at 100 %, where the icons are the files' own 32-pixel ones
         for (int index : {1, 2}) {
             HICON icon = ::ExtractIconW(::GetModuleHandleW(nullptr), rec.c_str(), static_cast<UINT>(index));
             const std::wstring hint = L"r" + std::to_wstring(index);
